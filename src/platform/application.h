@@ -1,0 +1,57 @@
+// The program as a whole: title, main form, pending-event processing, termination and the
+// activation notice of forms.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <vector>
+
+class QWindow;
+
+namespace ortex {
+
+class TForm;
+
+class TApplication : public QObject {
+    Q_OBJECT
+public:
+    // The one instance; created on first use. A QApplication must exist before.
+    static TApplication& Instance();
+
+    // Sets the name under which the program as a whole is listed ("Ортекс").
+    void SetTitle(const QString& title);
+    QString Title() const { return FTitle; }
+
+    // The form whose closing ends the program: the first form registered.
+    TForm* MainForm() const { return FMainForm; }
+
+    // Processes all pending events once (input and repaints) and returns.
+    void ProcessMessages();
+    // True once the program has started to end (main form closed, Terminate called).
+    bool Terminated() const { return FTerminated; }
+    // Starts ending the program: every modal loop and fade unwinds, then the event loop quits.
+    void Terminate();
+
+    // The form of the program that last received the focus from another of its forms.
+    TForm* ActiveForm() const { return FActiveForm; }
+
+    // Called by TForm itself.
+    void RegisterForm(TForm* form);
+    void UnregisterForm(TForm* form);
+    const std::vector<TForm*>& Forms() const { return FForms; }
+
+private:
+    TApplication();
+    void FocusWindowChanged(QWindow* window);
+
+    QString FTitle;
+    TForm* FMainForm = nullptr;
+    TForm* FActiveForm = nullptr;
+    bool FTerminated = false;
+    std::vector<TForm*> FForms;
+};
+
+inline TApplication& Application() { return TApplication::Instance(); }
+
+}  // namespace ortex

@@ -1,0 +1,74 @@
+// The base of every window: showing, modal showing with a nested loop, closing, activation.
+#pragma once
+
+#include <QEventLoop>
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+namespace ortex {
+
+enum TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2 };
+
+// Every way of closing a form (Close, the close box, Alt+F4, the end of its modal loop) runs
+// its close handler FormClose exactly once and hides the form; forms are never destroyed by a
+// close. A form without title-bar buttons refuses every close request of the window manager.
+//
+// ShowModal disables every other window of the program that is visible at that moment, runs
+// a nested loop until the modal result is set, then runs the close handler, hides the form and
+// enables the disabled windows again. Close on a modal form only sets its modal result: the
+// form closes when control is back in its own loop, so of two nested modal forms asked to
+// close from the inner one, the inner closes first and the outer after the code that opened
+// the inner form has returned.
+class TForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm(const QString& objectName);
+    ~TForm() override;
+
+    void Show();          // visible, on top, focused
+    void Hide();          // hidden; on a modal form the same as Close
+    void BringToFront();  // raise and focus, making it visible if hidden
+    void Close();
+
+    int ShowModal();
+    bool InModalLoop() const { return FModalLoop != nullptr; }
+    int ModalResult() const { return FModalResult; }
+    void SetModalResult(int result);
+
+    void SetCaption(const QString& caption) { setWindowTitle(caption); }
+    QString Caption() const { return windowTitle(); }
+    // Places the outer frame's top-left corner at a screen position.
+    void SetScreenPosition(int left, int top);
+    void SetClientSize(int width, int height) { resize(width, height); }
+    void Maximize();
+
+    // false: a title bar without buttons (no system menu, minimise, maximise or close box);
+    // every close request from the window manager is then refused.
+    void SetTitleButtons(bool shown);
+    bool HasTitleButtons() const { return FTitleButtons; }
+
+    // How many times the close handler has run; tests read it.
+    int CloseCount() const { return FCloseCount; }
+
+    // Called by TApplication when this form receives the focus from another form.
+    void NotifyActivated();
+
+protected:
+    virtual void FormClose() {}     // every closing, exactly once
+    virtual void FormActivate() {}  // the activation notice
+    virtual void FormShow() {}      // every showing
+
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void CloseNow();  // runs the close handler and hides
+
+    QEventLoop* FModalLoop = nullptr;
+    int FModalResult = mrNone;
+    bool FTitleButtons = true;
+    int FCloseCount = 0;
+};
+
+}  // namespace ortex

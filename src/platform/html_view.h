@@ -1,0 +1,34 @@
+// An HTML view that shows local files only.
+#pragma once
+
+#include <QTextBrowser>
+#include <string>
+
+namespace ortex {
+
+// Shows a local HTML file given its path. Pages in UTF-8 and in code page 1251 display
+// correctly, declared or not. A missing or unreadable file shows the view's own error page,
+// which names the file. Nothing is fetched from the network, no script runs, no other program
+// is started; a link to another local page opens it in this view, any other link is ignored.
+class THtmlView : public QTextBrowser {
+    Q_OBJECT
+public:
+    explicit THtmlView(QWidget* parent = nullptr);
+
+    void Navigate(const std::string& path);
+    // The file last given to Navigate (or reached through a local link).
+    const std::string& CurrentFile() const { return FCurrentFile; }
+    // True while the error page is shown.
+    bool ShowsErrorPage() const { return FErrorPage; }
+
+    QVariant loadResource(int type, const QUrl& name) override;
+
+protected:
+    void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override;
+
+private:
+    std::string FCurrentFile;
+    bool FErrorPage = false;
+};
+
+}  // namespace ortex

@@ -1,0 +1,19 @@
+// JPEG decoding through libjpeg, called directly, with an error manager that never exits.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/bitmap.h"
+
+namespace ortex {
+
+// Pictures larger than this many pixels (width x height) are refused before any pixel memory
+// is allocated.
+inline constexpr uint64_t MaxPicturePixels = 64ull * 1024 * 1024;
+
+// Decodes a JPEG image held in memory into a 24-bit bitmap. Throws EPictureError on any fatal
+// libjpeg error, on an empty input and on dimensions over MaxPicturePixels.
+TBitmap DecodeJpeg(const uint8_t* data, size_t size);
+
+}  // namespace ortex

@@ -1,0 +1,18 @@
+// UTF-8 inside the program; the Cyrillic Windows code page 1251 where bytes leave it.
+#pragma once
+
+#include <string>
+
+namespace ortex {
+
+// One byte per character (per Unicode code point). A character that code page 1251 lacks, and
+// every byte sequence that is not valid UTF-8, becomes "?". Independent of the locale.
+std::string Utf8ToCp1251(const std::string& utf8);
+
+// Every byte maps to one character; the one unassigned byte (0x98) becomes U+FFFD.
+std::string Cp1251ToUtf8(const std::string& cp1251);
+
+// True when the bytes are well-formed UTF-8 (no overlong forms, no surrogates, <= U+10FFFF).
+bool IsValidUtf8(const std::string& bytes);
+
+}  // namespace ortex

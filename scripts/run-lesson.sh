@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, stages the lesson directory ./lesson and starts the lesson there.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+repo="$(dirname "$here")"
+"$here/setup.sh" release
+"$here/stage-lesson.sh" "$repo/build/release" "$repo/lesson"
+cd "$repo/lesson"
+exec ./ortex

@@ -1,0 +1,9 @@
+// Start-up of the lesson program.
+#include <QApplication>
+
+#include "shell/startup.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    return ortex::RunLesson();
+}

@@ -1,0 +1,48 @@
+// The three kinds of message box the program shows.
+#include "platform/message_boxes.h"
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+
+namespace ortex {
+
+namespace {
+
+TBoxObserver& Observer() {
+    static TBoxObserver observer;
+    return observer;
+}
+
+void ShowBox(TBoxKind kind, const QString& title, const QString& text, QMessageBox::Icon icon) {
+    QMessageBox box(icon, title, text, QMessageBox::Ok);
+    box.setObjectName(QStringLiteral("MessageBox"));
+    box.setTextFormat(Qt::PlainText);
+    if (Observer()) {
+        const TShownBox shown{kind, title, text};
+        QPointer<QMessageBox> guard(&box);
+        QTimer::singleShot(0, &box, [guard, shown] {
+            if (Observer()) Observer()(shown);
+            if (guard) guard->done(QMessageBox::Ok);
+        });
+    }
+    box.exec();
+}
+
+}  // namespace
+
+void ShowSystemMessage(const QString& title, const QString& text) {
+    ShowBox(TBoxKind::System, title, text, QMessageBox::NoIcon);
+}
+
+void ShowInfoBox(const QString& text) {
+    ShowBox(TBoxKind::Info, QStringLiteral("Ортекс"), text, QMessageBox::Information);
+}
+
+void ShowErrorBox(const QString& text) {
+    ShowBox(TBoxKind::Error, QStringLiteral("Ортекс"), text, QMessageBox::Critical);
+}
+
+void SetMessageBoxObserver(TBoxObserver observer) { Observer() = std::move(observer); }
+
+}  // namespace ortex

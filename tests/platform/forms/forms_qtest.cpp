@@ -1,0 +1,253 @@
+// Forms: the nested modal loop and its closing order, the close handler on every path, refused
+// close requests, disabling during a modal loop, the activation notice and the event binding.
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/application.h"
+#include "platform/binding.h"
+#include "platform/form.h"
+#include "platform/message_boxes.h"
+
+using namespace ortex;
+
+namespace {
+
+std::vector<std::string> Journal;
+
+class TProbeForm : public TForm {
+public:
+    explicit TProbeForm(const QString& name) : TForm(name) { resize(200, 100); }
+    int Activations = 0;
+    std::function<void()> OnCloseHandler;
+
+protected:
+    void FormClose() override {
+        Journal.push_back(objectName().toStdString() + " closes");
+        if (OnCloseHandler) OnCloseHandler();
+    }
+    void FormActivate() override {
+        ++Activations;
+        Journal.push_back(objectName().toStdString() + " activated");
+    }
+};
+
+// Runs f as soon as the event loop that is running then takes its next events.
+void Later(std::function<void()> f) { QTimer::singleShot(0, qApp, std::move(f)); }
+
+}  // namespace
+
+class TFormsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        Journal.clear();
+        SetMessageBoxObserver({});
+    }
+
+    void nestedModalFormsCloseInnerFirstOuterAfterTheOpenerReturned() {
+        TProbeForm outer("Outer"), inner("Inner");
+        Later([&] {
+            Journal.push_back("outer handler opens inner");
+            Later([&] {
+                Journal.push_back("inner handler asks both to close");
+                inner.Close();
+                outer.Close();
+                Journal.push_back("inner handler returns");
+            });
+            inner.ShowModal();
+            Journal.push_back("opener of inner resumes");
+            // Still open here: the outer form's close request waits for its own loop.
+            Journal.push_back(outer.isVisible() ? "outer still visible" : "outer hidden");
+        });
+        outer.ShowModal();
+        Journal.push_back("outer ShowModal returned");
+        const std::vector<std::string> expected = {
+            "Outer activated",        "outer handler opens inner", "Inner activated",
+            "inner handler asks both to close", "inner handler returns", "Inner closes",
+            "opener of inner resumes", "outer still visible",       "Outer closes",
+            "outer ShowModal returned"};
+        std::vector<std::string> withoutActivations;
+        std::vector<std::string> expectedWithout;
+        for (const auto& line : Journal) {
+            if (line.find("activated") == std::string::npos) withoutActivations.push_back(line);
+        }
+        for (const auto& line : expected) {
+            if (line.find("activated") == std::string::npos) expectedWithout.push_back(line);
+        }
+        QCOMPARE(withoutActivations, expectedWithout);
+        QCOMPARE(inner.CloseCount(), 1);
+        QCOMPARE(outer.CloseCount(), 1);
+        QVERIFY(!inner.isVisible());
+        QVERIFY(!outer.isVisible());
+    }
+
+    void everyClosingPathRunsTheCloseHandlerExactlyOnce_data() {
+        QTest::addColumn<int>("path");
+        QTest::newRow("Close on a modeless form") << 0;
+        QTest::newRow("close box on a modeless form") << 1;
+        QTest::newRow("Alt+F4 (window-manager close) on a modeless form") << 2;
+        QTest::newRow("modal result set") << 3;
+        QTest::newRow("Close on a modal form") << 4;
+        QTest::newRow("close box on a modal form") << 5;
+        QTest::newRow("Close twice on a modal form") << 6;
+    }
+
+    void everyClosingPathRunsTheCloseHandlerExactlyOnce() {
+        QFETCH(int, path);
+        TProbeForm form("Probe");
+        auto closeBox = [&] {
+            QCloseEvent event;
+            QApplication::sendEvent(&form, &event);
+        };
+        if (path <= 2) {
+            form.Show();
+            if (path == 0) form.Close();
+            if (path == 1) closeBox();
+            if (path == 2) form.close();
+        } else {
+            Later([&] {
+                if (path == 3) form.SetModalResult(mrOk);
+                if (path == 4) form.Close();
+                if (path == 5) closeBox();
+                if (path == 6) {
+                    form.Close();
+                    form.Close();
+                }
+            });
+            form.ShowModal();
+        }
+        QCOMPARE(form.CloseCount(), 1);
+        QVERIFY(!form.isVisible());
+        // Closing a hidden form is no closing at all.
+        form.Close();
+        QCOMPARE(form.CloseCount(), 1);
+    }
+
+    void formWithoutTitleButtonsRefusesWindowManagerCloseRequests() {
+        TProbeForm form("NoButtons");
+        form.SetTitleButtons(false);
+        form.Show();
+        QCloseEvent event;
+        QApplication::sendEvent(&form, &event);
+        form.close();
+        QVERIFY(form.isVisible());
+        QCOMPARE(form.CloseCount(), 0);
+        // The program itself can still hide it.
+        form.Close();
+        QVERIFY(!form.isVisible());
+        QCOMPARE(form.CloseCount(), 1);
+    }
+
+    void modalLoopDisablesTheWindowsShownBeforeItOnly() {
+        TProbeForm owner("Owner"), modal("Modal"), later("Later");
+        owner.Show();
+        bool ownerEnabledInside = true;
+        bool laterEnabledInside = false;
+        Later([&] {
+            later.Show();
+            ownerEnabledInside = owner.isEnabled();
+            laterEnabledInside = later.isEnabled();
+            // A disabled window refuses the close box while the modal loop runs.
+            QCloseEvent event;
+            QApplication::sendEvent(&owner, &event);
+            modal.Close();
+        });
+        modal.ShowModal();
+        QVERIFY(!ownerEnabledInside);
+        QVERIFY(laterEnabledInside);
+        QVERIFY(owner.isEnabled());
+        QVERIFY(owner.isVisible());
+        QCOMPARE(owner.CloseCount(), 0);
+        later.Close();
+        owner.Close();
+    }
+
+    void activationNoticeCountsOnlyChangesBetweenTheProgramsForms() {
+        TProbeForm a("A"), b("B");
+        a.Show();
+        QTRY_COMPARE(Application().ActiveForm(), &a);
+        const int afterShow = a.Activations;
+        QVERIFY(afterShow >= 1);
+
+        // A message box takes the focus and gives it back: no notice.
+        std::vector<TShownBox> boxes;
+        SetMessageBoxObserver([&](const TShownBox& box) { boxes.push_back(box); });
+        ShowSystemMessage("Результат", "Верно!");
+        QCOMPARE(boxes.size(), size_t(1));
+        a.activateWindow();
+        QTest::qWait(0);
+        QCOMPARE(a.Activations, afterShow);
+
+        // Another form of the program: its notice; back to the first: the first's notice.
+        b.Show();
+        QTRY_COMPARE(b.Activations, 1);
+        a.Show();
+        QTRY_COMPARE(a.Activations, afterShow + 1);
+        // Focus to the same form again: nothing.
+        a.activateWindow();
+        QTest::qWait(0);
+        QCOMPARE(a.Activations, afterShow + 1);
+        a.Close();
+        b.Close();
+    }
+
+    void handlerThatThrowsHalfWayKeepsItsFirstStepsAndShowsTheErrorBox() {
+        std::vector<TShownBox> boxes;
+        SetMessageBoxObserver([&](const TShownBox& box) { boxes.push_back(box); });
+        std::vector<std::string> steps;
+        QPushButton button;
+        Bind(&button, &QPushButton::clicked, [&] {
+            steps.push_back("first");
+            throw std::runtime_error("Файл \"Test.txt\" не найден");
+            steps.push_back("never");
+        });
+        button.click();
+        QCOMPARE(steps, std::vector<std::string>{"first"});
+        QCOMPARE(boxes.size(), size_t(1));
+        QCOMPARE(boxes[0].Kind, TBoxKind::Error);
+        QCOMPARE(boxes[0].Title, QStringLiteral("Ортекс"));
+        QCOMPARE(boxes[0].Text, QStringLiteral("Файл \"Test.txt\" не найден"));
+        // The program goes on: the next click runs the handler again.
+        button.click();
+        QCOMPARE(steps.size(), size_t(2));
+        QVERIFY(!RunGuarded([] { throw 42; }));
+        QCOMPARE(boxes.size(), size_t(3));
+        QVERIFY(RunGuarded([] {}));
+    }
+
+    void messageBoxesHaveTheirCaptionsAndIcons() {
+        std::vector<std::pair<QString, int>> seen;
+        SetMessageBoxObserver([&](const TShownBox&) {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box != nullptr);
+            seen.emplace_back(box->windowTitle(), static_cast<int>(box->icon()));
+            QCOMPARE(box->buttons().size(), qsizetype(1));
+            QVERIFY(box->parent() == nullptr);
+        });
+        ShowSystemMessage("Результат", "Правильно");
+        ShowInfoBox("Выберете шлейф");
+        ShowErrorBox("ошибка");
+        QCOMPARE(seen.size(), size_t(3));
+        QCOMPARE(seen[0], std::make_pair(QStringLiteral("Результат"), int(QMessageBox::NoIcon)));
+        QCOMPARE(seen[1].first, QStringLiteral("Ортекс"));
+        QCOMPARE(seen[2], std::make_pair(QStringLiteral("Ортекс"), int(QMessageBox::Critical)));
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    Application();
+    TFormsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "forms_qtest.moc"

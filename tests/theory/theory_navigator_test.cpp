@@ -1,0 +1,475 @@
+// The theory navigator driven through a recording view: page steps, gates, jumps, returns, failures.
+#include "theory/theory_navigator.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace ortex {
+namespace {
+
+using E = TTheoryElement;
+using TCalls = std::vector<std::string>;
+
+// Logs every call as a short line and keeps what the student would see: which elements are
+// visible and what each picture area and HTML view holds. One chosen picture file fails.
+class TRecordingView : public TTheoryView {
+public:
+    TRecordingView() {
+        // The theory window's state after its creation: page 1 on screen.
+        for (E e : {E::Panel1, E::Panel2, E::EffectButton3, E::EffectButton10}) Visible[e] = true;
+        for (E e : {E::Panel3, E::Panel4, E::EffectButton1, E::EffectButton2, E::EffectButton7,
+                    E::EffectButton8, E::EffectButton9}) {
+            Visible[e] = false;
+        }
+        Holds["WebBrowser2"] = "html\\har.htm";
+        Holds["Image1"] = "\\Рисунки\\r1.jpg";
+    }
+
+    void SetVisible(TTheoryElement element, bool visible) override {
+        Calls.push_back(std::string(visible ? "show " : "hide ") + ElementName(element));
+        Visible[element] = visible;
+    }
+    void LoadPicture(TTheoryPicture picture, const std::string& file) override {
+        if (file == FailingFile) {
+            Calls.push_back(std::string(ElementName(picture)) + " <- " + file + " fails");
+            throw std::runtime_error("cannot load " + file);
+        }
+        Calls.push_back(std::string(ElementName(picture)) + " <- " + file);
+        Holds[ElementName(picture)] = file;
+    }
+    void LoadPage(TTheoryBrowser browser, const std::string& file) override {
+        Calls.push_back(std::string(ElementName(browser)) + " <- " + file);
+        Holds[ElementName(browser)] = file;
+    }
+    void OpenQuiz(int section) override {
+        Calls.push_back("quiz " + std::to_string(section));
+        OpenedQuiz = section;
+    }
+    void CloseWindow() override { Calls.push_back("close"); }
+
+    // The highest visible panel in the stacking order Panel1, Panel2, Panel4, Panel3.
+    std::string SeenPanel() const {
+        for (E e : {E::Panel1, E::Panel2, E::Panel4, E::Panel3}) {
+            if (Visible.at(e)) return ElementName(e);
+        }
+        return "none";
+    }
+
+    TCalls Calls;
+    std::map<TTheoryElement, bool> Visible;
+    std::map<std::string, std::string> Holds;
+    std::string FailingFile;
+    int OpenedQuiz = 0;
+};
+
+const char* const StageNames[] = {"csIntro", "csTheory", "csBench", "csTask", "csTest"};
+
+// The main window's menu buttons, logging into the view's call list so that the order of
+// closing, marking and unlocking shows in one place.
+class TRecordingMenu : public TMenuButtons {
+public:
+    explicit TRecordingMenu(TCalls& calls) : FCalls(calls) {}
+    void ShowStageButton(TCourseStage stage) override {
+        FCalls.push_back(std::string("unlock ") + StageNames[stage]);
+    }
+    void LoadDonePicture(TCourseStage stage, const std::string& path) override {
+        if (Fails) {
+            FCalls.push_back(std::string("done ") + StageNames[stage] + " fails");
+            throw std::runtime_error("cannot load " + path);
+        }
+        FCalls.push_back(std::string("done ") + StageNames[stage] + " " + path);
+    }
+    bool Fails = false;
+
+private:
+    TCalls& FCalls;
+};
+
+// A navigator in its starting state over a recording view and a real course state.
+struct TTheoryFixture {
+    TTheoryFixture() : Course([] { return std::string("/lesson"); }), Menu(View.Calls), Nav(View, Course) {
+        Course.SetMenu(&Menu);
+        Nav.Start();
+    }
+
+    // Runs a script of space-separated operations: next, back, jump:N, return:N, knop:N, vp,
+    // vt, re, finish; "op*K" repeats an operation K times.
+    void Run(const std::string& script) {
+        std::istringstream in(script);
+        std::string word;
+        while (in >> word) {
+            int times = 1;
+            if (const auto star = word.find('*'); star != std::string::npos) {
+                times = std::stoi(word.substr(star + 1));
+                word.resize(star);
+            }
+            for (int i = 0; i < times; ++i) Do(word);
+        }
+    }
+
+    void Do(const std::string& op) {
+        const auto colon = op.find(':');
+        const std::string name = op.substr(0, colon);
+        const int arg = colon == std::string::npos ? 0 : std::stoi(op.substr(colon + 1));
+        if (name == "next") Nav.Next();
+        else if (name == "back") Nav.Back();
+        else if (name == "jump") Nav.JumpTo(static_cast<uint8_t>(arg));
+        else if (name == "return") Nav.ReturnFromQuiz(arg);
+        else if (name == "knop") Nav.knop(static_cast<uint8_t>(arg));
+        else if (name == "vp") Nav.vp();
+        else if (name == "vt") Nav.vt();
+        else if (name == "re") Nav.re();
+        else if (name == "finish") Nav.Finish();
+        else throw std::invalid_argument("unknown operation " + op);
+    }
+
+    TRecordingView View;
+    TCourseState Course;
+    TRecordingMenu Menu;
+    TTheoryNavigator Nav;
+};
+
+TCalls Cat(std::initializer_list<TCalls> parts) {
+    TCalls all;
+    for (const TCalls& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+// The view calls each page and gate renders, as the student's screen needs them.
+const TCalls Page1 = {"hide EffectButton2", "show EffectButton3", "show Panel1",
+                      "hide Panel2",        "hide Panel3",        "hide Panel4"};
+const TCalls Page2NoText = {"show Panel2",        "hide Panel1",        "hide Panel3",
+                            "hide Panel4",        "show EffectButton7", "show EffectButton2",
+                            "Image1 <- \\Рисунки\\r1.jpg", "show EffectButton3"};
+const TCalls Page2 = Cat({Page2NoText, {"WebBrowser3 <- \\HTML\\Tst.htm"}});
+const TCalls Page3 = {"hide Panel1",        "show Panel2", "show EffectButton7",
+                      "show EffectButton2", "Image1 <- \\Рисунки\\r1.jpg", "show EffectButton3"};
+const TCalls Page4 = {"show EffectButton2", "show EffectButton3", "show EffectButton8", "show Panel3",
+                      "hide Panel2",        "hide Panel1",        "hide Panel4",
+                      "Image2 <- \\Рисунки\\r2.jpg", "WebBrowser4 <- \\HTML\\Tsdh.htm"};
+const TCalls Pages5To9 = {"Image2 <- \\Рисунки\\r3.jpg", "WebBrowser4 <- \\HTML\\Tpod.htm",
+                          "Image2 <- \\Рисунки\\r4.jpg", "WebBrowser4 <- \\HTML\\Tvin.htm",
+                          "Image2 <- \\Рисунки\\r5.jpg", "WebBrowser4 <- \\HTML\\Tchb.htm",
+                          "Image2 <- \\Рисунки\\r6.jpg", "WebBrowser4 <- \\HTML\\Tmb.htm",
+                          "Image2 <- \\Рисунки\\r7.jpg", "WebBrowser4 <- \\HTML\\Tats.htm"};
+const TCalls Page10 = {"Image2 <- \\Рисунки\\r8.jpg", "WebBrowser4 <- \\HTML\\Ttranz.htm",
+                       "show EffectButton2", "show EffectButton3", "show Panel3",
+                       "hide Panel1",        "hide Panel2",        "hide Panel4"};
+const TCalls Page11 = {"hide Panel1",        "hide Panel2",        "show Panel4",
+                       "show EffectButton7", "show EffectButton2", "WebBrowser1 <- \\HTML\\24.htm",
+                       "show EffectButton3"};
+const TCalls Page12 = {"show EffectButton9", "show Panel4", "hide Panel3", "hide Panel1", "hide Panel2",
+                       "WebBrowser1 <- \\HTML\\24.htm", "show EffectButton3", "show EffectButton2"};
+const TCalls Page13 = {"hide Panel1",        "hide Panel2",        "hide Panel3",
+                       "show Panel4",        "show EffectButton7", "show EffectButton2",
+                       "WebBrowser1 <- \\HTML\\24.htm", "show EffectButton1", "hide EffectButton3"};
+
+// Scripts that bring the navigator to the usual places of a pass.
+const std::string InQuiz1 = "next next";
+const std::string AtPage4 = InQuiz1 + " return:1";
+const std::string AtPage10 = AtPage4 + " next*6";
+const std::string InQuiz2 = AtPage10 + " next";
+const std::string AtPage12 = InQuiz2 + " return:2";
+const std::string InQuiz3 = AtPage12 + " next";
+const std::string AfterQuiz3 = InQuiz3 + " return:3";
+
+struct TState {
+    int Page, Vp, Vt, Re;
+    bool operator==(const TState&) const = default;
+};
+void PrintTo(const TState& s, std::ostream* os) {
+    *os << "page " << s.Page << ", vp " << s.Vp << ", vt " << s.Vt << ", re " << s.Re;
+}
+TState StateOf(const TTheoryNavigator& nav) { return {nav.TheoryPage, nav.VpCount, nav.VtCount, nav.ReCount}; }
+
+struct TStepCase {
+    const char* Name;
+    std::string Before;  // brings the navigator there; its calls are not checked
+    std::string Ops;     // the operations whose calls are checked
+    TCalls Calls;
+    TState After;
+    const char* Seen;
+};
+
+const TStepCase StepCases[] = {
+    {"BackOnPage1DoesNothing", "", "back", {}, {1, 0, 0, 0}, "Panel1"},
+    {"NextFromStartShowsPage2", "", "next", Page2, {2, 0, 0, 0}, "Panel2"},
+    {"FirstArrivalAtPage3OpensQuiz1AndKeepsPage2", "next", "next", {"quiz 1"}, {3, 1, 0, 0}, "Panel2"},
+    {"ReturnFromSection1ShowsPage4", InQuiz1, "return:1",
+     Cat({{"show Panel3"}, Page3,
+          {"hide Panel1", "hide Panel2", "show EffectButton8", "show Panel3", "Image2 <- \\Рисунки\\r2.jpg",
+           "WebBrowser4 <- \\HTML\\Tsdh.htm", "show EffectButton7", "show EffectButton2"}}),
+     {4, 100, 0, 0}, "Panel3"},
+    {"BackFromPage4AfterQuiz1RendersPage3WithoutQuiz", AtPage4, "back", Page3, {3, 101, 0, 0}, "Panel2"},
+    {"JumpToPage1FromPage3RendersPage3First", AtPage4 + " back", "jump:1", Cat({Page3, Page1}),
+     {1, 102, 0, 0}, "Panel1"},
+    {"JumpWhileQuiz1IsOpenRunsTheGateAgain", InQuiz1, "jump:1", Cat({Page3, Page1}), {1, 2, 0, 0}, "Panel1"},
+    {"JumpToShownPage2RendersItOnceWithText", "next", "jump:2", Page2, {2, 0, 0, 0}, "Panel2"},
+    {"JumpToShownPage4RendersItOnce", AtPage4, "jump:4", Page4, {4, 100, 0, 0}, "Panel3"},
+    {"JumpToPage2LeavesItsTextAlone", AtPage4, "jump:2", Cat({Page4, Page2NoText}), {2, 100, 0, 0}, "Panel2"},
+    {"JumpToPage4FromPage12", AtPage12, "jump:4", Cat({Page12, Page4}), {4, 100, 10, 0}, "Panel3"},
+    {"JumpToPage12FromPage4", AtPage4, "jump:12", Cat({Page4, Page12}), {12, 100, 0, 0}, "Panel4"},
+    {"PagesFrom5To10ByNext", AtPage4, "next*6", Cat({Pages5To9, Page10}), {10, 100, 0, 0}, "Panel3"},
+    {"FirstArrivalAtPage11OpensQuiz2AndKeepsPage10", AtPage10, "next", {"quiz 2"}, {11, 100, 1, 0}, "Panel3"},
+    {"ReturnFromSection2ShowsPage12", InQuiz2, "return:2",
+     Cat({{"show Panel3"}, Page11,
+          {"hide Panel1", "hide Panel2", "show EffectButton8", "show Panel4", "WebBrowser1 <- \\HTML\\24.htm",
+           "show EffectButton9", "show EffectButton7", "show EffectButton2"}}),
+     {12, 100, 10, 0}, "Panel4"},
+    {"FirstArrivalAtPage13OpensQuiz3WithTheDoubleStep", AtPage12, "next", {"quiz 3"}, {13, 100, 10, 2},
+     "Panel4"},
+    {"NextOnPage13DoesNothing", InQuiz3, "next", {}, {13, 100, 10, 2}, "Panel4"},
+    {"ReturnFromSection3ShowsTheLastPageOnPage12", InQuiz3, "return:3",
+     Cat({{"show Panel4"}, Page13,
+          {"hide Panel1", "hide Panel2", "hide Panel3", "show EffectButton8", "show EffectButton9",
+           "WebBrowser1 <- \\HTML\\24.htm", "show Panel4", "show EffectButton7", "show EffectButton2",
+           "hide EffectButton3", "show EffectButton1"}}),
+     {12, 100, 10, 10}, "Panel4"},
+    {"AfterSection3BackThenNextTwiceReachesPage13WithoutQuiz", AfterQuiz3, "back next next",
+     Cat({Page11, Page12, Page13}), {13, 100, 11, 11}, "Panel4"},
+    {"JumpToPage12FromPage13", AfterQuiz3 + " back next next", "jump:12", Cat({Page13, Page12}),
+     {12, 100, 11, 12}, "Panel4"},
+    {"JumpToPage12RightAfterSection3StopsThere", AfterQuiz3, "jump:12", Page12, {12, 100, 10, 10}, "Panel4"},
+    {"KnopOutsideThePagesDoesNothing", AtPage4, "knop:0 knop:14 knop:255", {}, {4, 100, 0, 0}, "Panel3"},
+    {"UnknownJumpTargetsAndSectionsDoNothing", AtPage4, "jump:3 jump:0 return:0 return:4", {},
+     {4, 100, 0, 0}, "Panel3"},
+};
+
+class TheoryStepTest : public ::testing::TestWithParam<TStepCase> {};
+
+TEST_P(TheoryStepTest, CallsStateAndScreen) {
+    const TStepCase& c = GetParam();
+    TTheoryFixture f;
+    f.Run(c.Before);
+    f.View.Calls.clear();
+    f.Run(c.Ops);
+    EXPECT_EQ(f.View.Calls, c.Calls);
+    EXPECT_EQ(StateOf(f.Nav), c.After);
+    EXPECT_EQ(f.View.SeenPanel(), c.Seen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Navigator, TheoryStepTest, ::testing::ValuesIn(StepCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(TheoryNavigator, StartSetsPage1AndClearsCounters) {
+    TTheoryFixture f;
+    f.Run(AfterQuiz3);
+    f.Nav.Start();
+    EXPECT_EQ(StateOf(f.Nav), (TState{1, 0, 0, 0}));
+}
+
+TEST(TheoryNavigator, AfterSection3MenuStaysAndNextArrowIsGone) {
+    TTheoryFixture f;
+    f.Run(AfterQuiz3);
+    EXPECT_TRUE(f.View.Visible[E::EffectButton1]);
+    EXPECT_FALSE(f.View.Visible[E::EffectButton3]);
+    f.Run("jump:12");
+    EXPECT_TRUE(f.View.Visible[E::EffectButton1]);
+    EXPECT_TRUE(f.View.Visible[E::EffectButton3]);
+}
+
+TEST(TheoryNavigator, JumpToPage4ReplacesWhateverTextWasThere) {
+    TTheoryFixture f;
+    f.Run(AtPage12);
+    EXPECT_EQ(f.View.Holds["WebBrowser4"], "\\HTML\\Ttranz.htm");
+    f.Run("jump:4");
+    EXPECT_EQ(f.View.Holds["Image2"], "\\Рисунки\\r2.jpg");
+    EXPECT_EQ(f.View.Holds["WebBrowser4"], "\\HTML\\Tsdh.htm");
+}
+
+// After a pass's return the counter holds 100 or 10; every later run adds 1, and when the 8-bit
+// counter wraps round to 1 the quiz opens again.
+struct TWrapCase {
+    const char* Name;
+    std::string Before;
+    std::string Gate;
+    uint8_t TTheoryNavigator::*Counter;
+    int RunsTo255;
+    const char* Quiz;
+};
+
+const TWrapCase WrapCases[] = {
+    {"Vp", AtPage4, "vp", &TTheoryNavigator::VpCount, 155, "quiz 1"},
+    {"Vt", AtPage12, "vt", &TTheoryNavigator::VtCount, 245, "quiz 2"},
+    {"Re", AfterQuiz3, "re", &TTheoryNavigator::ReCount, 245, "quiz 3"},
+};
+
+class TheoryWrapTest : public ::testing::TestWithParam<TWrapCase> {};
+
+TEST_P(TheoryWrapTest, CounterWrapsAndReopensTheQuiz) {
+    const TWrapCase& c = GetParam();
+    TTheoryFixture f;
+    f.Run(c.Before);
+    f.View.OpenedQuiz = 0;
+    f.Run(c.Gate + "*" + std::to_string(c.RunsTo255));
+    EXPECT_EQ(f.Nav.*c.Counter, 255);
+    EXPECT_EQ(f.View.OpenedQuiz, 0);
+
+    f.View.Calls.clear();
+    f.Run(c.Gate);  // run RunsTo255 + 1 wraps to 0: the page is rendered
+    EXPECT_EQ(f.Nav.*c.Counter, 0);
+    EXPECT_EQ(f.View.OpenedQuiz, 0);
+    EXPECT_FALSE(f.View.Calls.empty());
+
+    f.View.Calls.clear();
+    f.Run(c.Gate);  // the next run reaches 1 and opens the quiz again
+    EXPECT_EQ(f.View.Calls, TCalls{c.Quiz});
+}
+
+INSTANTIATE_TEST_SUITE_P(Navigator, TheoryWrapTest, ::testing::ValuesIn(WrapCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(TheoryNavigator, ReGateWrapsToTwoWhenItReopensQuiz3) {
+    TTheoryFixture f;
+    f.Run(AfterQuiz3 + " re*247");
+    EXPECT_EQ(f.Nav.ReCount, 2);
+}
+
+// A picture that fails stops the operation at that step; what was done before stays done.
+struct TFailCase {
+    const char* Name;
+    std::string Before;
+    std::string FailingFile;
+    std::string Op;
+    TCalls Calls;
+    TState After;
+    const char* Seen;
+};
+
+const TFailCase FailCases[] = {
+    {"NextStopsOnPage2Picture", "", "\\Рисунки\\r1.jpg", "next",
+     {"show Panel2", "hide Panel1", "hide Panel3", "hide Panel4", "show EffectButton7", "show EffectButton2",
+      "Image1 <- \\Рисунки\\r1.jpg fails"},
+     {2, 0, 0, 0}, "Panel2"},
+    {"BackStopsOnPage5Picture", AtPage4 + " next*2", "\\Рисунки\\r3.jpg", "back",
+     {"Image2 <- \\Рисунки\\r3.jpg fails"}, {5, 100, 0, 0}, "Panel3"},
+    {"JumpStopsOnTargetPicture", AtPage12, "\\Рисунки\\r2.jpg", "jump:4",
+     Cat({Page12,
+          {"show EffectButton2", "show EffectButton3", "show EffectButton8", "show Panel3", "hide Panel2",
+           "hide Panel1", "hide Panel4", "Image2 <- \\Рисунки\\r2.jpg fails"}}),
+     {4, 100, 10, 0}, "Panel3"},
+    {"JumpStopsOnCurrentPagePictureBeforeMoving", AtPage4 + " back", "\\Рисунки\\r1.jpg", "jump:12",
+     {"hide Panel1", "show Panel2", "show EffectButton7", "show EffectButton2",
+      "Image1 <- \\Рисунки\\r1.jpg fails"},
+     {3, 102, 0, 0}, "Panel2"},
+    {"ReturnFromSection1StopsInsidePage3", InQuiz1, "\\Рисунки\\r1.jpg", "return:1",
+     {"show Panel3", "hide Panel1", "show Panel2", "show EffectButton7", "show EffectButton2",
+      "Image1 <- \\Рисунки\\r1.jpg fails"},
+     {3, 2, 0, 0}, "Panel2"},
+    {"ReturnFromSection1StopsOnPage4Picture", InQuiz1, "\\Рисунки\\r2.jpg", "return:1",
+     Cat({{"show Panel3"}, Page3,
+          {"hide Panel1", "hide Panel2", "show EffectButton8", "show Panel3",
+           "Image2 <- \\Рисунки\\r2.jpg fails"}}),
+     {4, 100, 0, 0}, "Panel3"},
+};
+
+class TheoryFailTest : public ::testing::TestWithParam<TFailCase> {};
+
+TEST_P(TheoryFailTest, StopsAtTheFailingPicture) {
+    const TFailCase& c = GetParam();
+    TTheoryFixture f;
+    f.Run(c.Before);
+    f.View.Calls.clear();
+    f.View.FailingFile = c.FailingFile;
+    EXPECT_THROW(f.Run(c.Op), std::runtime_error);
+    EXPECT_EQ(f.View.Calls, c.Calls);
+    EXPECT_EQ(StateOf(f.Nav), c.After);
+    EXPECT_EQ(f.View.SeenPanel(), c.Seen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Navigator, TheoryFailTest, ::testing::ValuesIn(FailCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(TheoryNavigator, FinishClosesMarksAndUnlocksAndKeepsThePage) {
+    TTheoryFixture f;
+    f.Run(AfterQuiz3);
+    f.View.Calls.clear();
+    f.Run("finish finish");
+    const TCalls once = {"close", "done csTheory /lesson/Рисунки/Button/z2.3.bmp", "unlock csBench"};
+    EXPECT_EQ(f.View.Calls, Cat({once, once}));
+    EXPECT_TRUE(f.Course.Done[csTheory]);
+    EXPECT_TRUE(f.Course.Unlocked[csBench]);
+    EXPECT_EQ(StateOf(f.Nav), (TState{12, 100, 10, 10}));
+}
+
+TEST(TheoryNavigator, FailingDonePictureLeavesTheBenchLockedUntilALaterFinish) {
+    TTheoryFixture f;
+    f.Run(AfterQuiz3);
+    f.View.Calls.clear();
+    f.Menu.Fails = true;
+    EXPECT_THROW(f.Nav.Finish(), std::runtime_error);
+    EXPECT_EQ(f.View.Calls, (TCalls{"close", "done csTheory fails"}));
+    EXPECT_FALSE(f.Course.Done[csTheory]);
+    EXPECT_FALSE(f.Course.Unlocked[csBench]);
+
+    f.Menu.Fails = false;
+    f.Nav.Finish();
+    EXPECT_TRUE(f.Course.Done[csTheory]);
+    EXPECT_TRUE(f.Course.Unlocked[csBench]);
+}
+
+// What a page on each panel must hold, for pages 1 to 13.
+std::string PanelOf(int page) {
+    if (page == 1) return "Panel1";
+    if (page <= 3) return "Panel2";
+    if (page <= 10) return "Panel3";
+    return "Panel4";
+}
+const char* const Page3Texts[] = {"\\HTML\\Tsdh.htm", "\\HTML\\Tpod.htm", "\\HTML\\Tvin.htm", "\\HTML\\Tchb.htm",
+                                  "\\HTML\\Tmb.htm",  "\\HTML\\Tats.htm", "\\HTML\\Ttranz.htm"};
+
+// A long walk of arrows and jumps, passing each quiz as soon as it opens. Whenever no quiz is
+// open, the screen must show the current page with its own content and buttons.
+TEST(TheoryNavigator, RandomWalkKeepsTheScreenOnTheCurrentPage) {
+    TTheoryFixture f;
+    std::mt19937 gen(20240611);
+    const char* const ops[] = {"next", "next", "next", "back", "jump:1", "jump:2", "jump:4", "jump:12"};
+    bool everShown[4] = {};
+    const E grows[4] = {E::EffectButton1, E::EffectButton7, E::EffectButton8, E::EffectButton9};
+    for (int step = 0; step < 3000; ++step) {
+        const std::string op = ops[gen() % std::size(ops)];
+        f.View.OpenedQuiz = 0;
+        f.Run(op);
+        if (f.View.OpenedQuiz != 0) {
+            // Arriving by the Next arrow, the page before the gate stays on screen.
+            if (op == "next") {
+                EXPECT_EQ(f.View.SeenPanel(), PanelOf(f.Nav.TheoryPage - 1)) << "step " << step;
+            }
+            f.Run("return:" + std::to_string(f.View.OpenedQuiz));
+        }
+        const int page = f.Nav.TheoryPage;
+        SCOPED_TRACE("step " + std::to_string(step) + " " + op + " page " + std::to_string(page));
+        ASSERT_EQ(f.View.SeenPanel(), PanelOf(page));
+        if (page >= 2 && page <= 3) {
+            EXPECT_EQ(f.View.Holds["Image1"], "\\Рисунки\\r1.jpg");
+        }
+        if (page >= 4 && page <= 10) {
+            EXPECT_EQ(f.View.Holds["Image2"], "\\Рисунки\\r" + std::to_string(page - 2) + ".jpg");
+            EXPECT_EQ(f.View.Holds["WebBrowser4"], Page3Texts[page - 4]);
+        }
+        if (page >= 11) {
+            EXPECT_EQ(f.View.Holds["WebBrowser1"], "\\HTML\\24.htm");
+        }
+        EXPECT_EQ(f.View.Visible[E::EffectButton2], page != 1);
+        if (page <= 11) {
+            EXPECT_TRUE(f.View.Visible[E::EffectButton3]);
+        }
+        EXPECT_TRUE(f.View.Visible[E::EffectButton10]);
+        for (int i = 0; i < 4; ++i) {
+            if (everShown[i]) {
+                EXPECT_TRUE(f.View.Visible[grows[i]]) << ElementName(grows[i]);
+            }
+            everShown[i] = everShown[i] || f.View.Visible[grows[i]];
+        }
+    }
+    EXPECT_TRUE(everShown[0]);
+}
+
+}  // namespace
+}  // namespace ortex

@@ -1,6 +1,7 @@
 // A bitmap of 24 bits per pixel with direct access to its rows.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

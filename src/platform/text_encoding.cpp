@@ -84,8 +84,13 @@ void AppendUtf8(std::string& out, char32_t cp) {
     } else if (cp < 0x800) {
         out += static_cast<char>(0xC0 | (cp >> 6));
         out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
+    } else if (cp < 0x10000) {
         out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
         out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
@@ -124,6 +129,25 @@ bool IsValidUtf8(const std::string& bytes) {
     while (i < bytes.size())
         if (NextCodePoint(bytes, i) == Invalid) return false;
     return true;
+}
+
+std::string RepairUtf8(const std::string& bytes, size_t* badParts) {
+    std::string out;
+    out.reserve(bytes.size());
+    size_t bad = 0;
+    size_t i = 0;
+    while (i < bytes.size()) {
+        const size_t start = i;
+        const char32_t cp = NextCodePoint(bytes, i);
+        if (cp == Invalid) {
+            ++bad;
+            AppendUtf8(out, 0xFFFD);
+        } else {
+            out.append(bytes, start, i - start);
+        }
+    }
+    if (badParts) *badParts = bad;
+    return out;
 }
 
 }  // namespace ortex

@@ -1,6 +1,7 @@
 // UTF-8 inside the program; the Cyrillic Windows code page 1251 where bytes leave it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace ortex {
@@ -14,5 +15,9 @@ std::string Cp1251ToUtf8(const std::string& cp1251);
 
 // True when the bytes are well-formed UTF-8 (no overlong forms, no surrogates, <= U+10FFFF).
 bool IsValidUtf8(const std::string& bytes);
+
+// The bytes as well-formed UTF-8: each ill-formed part (a maximal run that cannot begin or continue
+// a sequence) becomes U+FFFD. badParts, when given, receives the number of such parts.
+std::string RepairUtf8(const std::string& bytes, size_t* badParts = nullptr);
 
 }  // namespace ortex

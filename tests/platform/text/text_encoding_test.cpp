@@ -91,5 +91,27 @@ TEST(TextEncoding, IsValidUtf8) {
     for (const auto& c : cases) EXPECT_EQ(IsValidUtf8(c.Bytes), c.Valid) << c.Name;
 }
 
+TEST(TextEncoding, RepairUtf8ReplacesEachIllFormedPartOnce) {
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        std::string Repaired;
+        size_t BadParts;
+    } cases[] = {
+        {"valid text is unchanged", "Меню \xF0\x9F\x98\x80", "Меню \xF0\x9F\x98\x80", 0},
+        {"code page 1251 letters", "\xCC\xE5", "\xEF\xBF\xBD\xEF\xBF\xBD", 2},
+        {"cut-off sequence before a letter", "\xE2\x82" "A", "\xEF\xBF\xBD" "A", 1},
+        {"cut-off sequence at the end", "A\xF0\x9F\x98", "A\xEF\xBF\xBD", 1},
+        {"surrogate", "\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", 3},
+    };
+    for (const auto& c : cases) {
+        size_t bad = 99;
+        const std::string repaired = RepairUtf8(c.Bytes, &bad);
+        EXPECT_EQ(repaired, c.Repaired) << c.Name;
+        EXPECT_EQ(bad, c.BadParts) << c.Name;
+        EXPECT_TRUE(IsValidUtf8(repaired)) << c.Name;
+    }
+}
+
 }  // namespace
 }  // namespace ortex

@@ -40,7 +40,6 @@ void TApplication::Terminate() {
 
 void TApplication::RegisterForm(TForm* form) {
     FForms.push_back(form);
-    if (FMainForm == nullptr) FMainForm = form;
 }
 
 void TApplication::UnregisterForm(TForm* form) {

@@ -23,8 +23,9 @@ public:
     void SetTitle(const QString& title);
     QString Title() const { return FTitle; }
 
-    // The form whose closing ends the program: the first form registered.
+    // The form whose closing ends the program (start-up names the first window it creates).
     TForm* MainForm() const { return FMainForm; }
+    void SetMainForm(TForm* form) { FMainForm = form; }
 
     // Processes all pending events once (input and repaints) and returns.
     void ProcessMessages();

@@ -1,0 +1,66 @@
+// The composition of one lesson's run: the shared models and the twelve windows.
+#pragma once
+
+#include <memory>
+
+#include "platform/numbers.h"
+#include "platform/random.h"
+#include "shell/course_state.h"
+#include "shell/student_log.h"
+
+namespace ortex {
+
+class TForm1;
+class TForm2;
+class TForm3;
+class TForm4;
+class TForm5;
+class TForm6;
+class TForm7;
+class TForm8;
+class TForm9;
+class TForm10;
+class TForm11;
+class TForm12;
+
+// Everything the windows share. The windows are created once, in the order TForm1 to TForm12,
+// and a window reaches another one through these pointers when a handler runs (never at its own
+// creation, since later windows do not exist yet then).
+struct TLesson {
+    TLesson();
+    ~TLesson();
+    TLesson(const TLesson&) = delete;
+    TLesson& operator=(const TLesson&) = delete;
+
+    TRandom Random;
+    TFormatSettings Format;
+    TCourseState State;
+    TStudentLog Log;
+
+    TForm1* Form1 = nullptr;
+    TForm2* Form2 = nullptr;
+    TForm3* Form3 = nullptr;
+    TForm4* Form4 = nullptr;
+    TForm5* Form5 = nullptr;
+    TForm6* Form6 = nullptr;
+    TForm7* Form7 = nullptr;
+    TForm8* Form8 = nullptr;
+    TForm9* Form9 = nullptr;
+    TForm10* Form10 = nullptr;
+    TForm11* Form11 = nullptr;
+    TForm12* Form12 = nullptr;
+
+    // Creates the twelve windows in order, running each creation handler as its window is
+    // created; an error in one is shown in the error box and creation goes on.
+    void CreateWindows();
+    // Destroys the windows in the reverse order (at the end of the run).
+    void DestroyWindows();
+};
+
+// Makes the pictures stored with the windows available (the resources of the window library).
+void InitLessonResources();
+
+// The whole run: title, icon, the windows, the event loop until the main window closes.
+int RunLesson();
+
+}  // namespace ortex

@@ -1,0 +1,175 @@
+// The main window: the cover with the registration panel, the menu and the help panel.
+#include "shell/Unit1.h"
+
+#include "platform/colours.h"
+#include "platform/fonts.h"
+#include "platform/paths.h"
+#include "platform/picture.h"
+#include "shell/Lesson.h"
+#include "shell/WindowKit.h"
+#include "bench/Unit4.h"
+#include "shell/Unit9.h"
+#include "task/Unit5.h"
+#include "test/Unit3.h"
+#include "theory/Unit2.h"
+
+namespace ortex {
+
+namespace {
+
+TLabel3DF* MakeLabel(QWidget* parent, const char* name, int left, int top, int width, int height,
+                     const QString& text, int pixels, unsigned styles, const QColor& colour,
+                     bool transparent) {
+    auto* label = Place(new TLabel3DF(), parent, name, left, top, width, height);
+    label->setFont(MakeFont("MS Sans Serif", pixels, styles));
+    label->SetFontColour(colour);
+    label->SetTransparent(transparent);
+    label->SetCaption(text);
+    return label;
+}
+
+TEdit* MakeEdit(QWidget* parent, const char* name, int left, int top) {
+    auto* edit = Place(new TEdit(), parent, name, left, top, 169, 21);
+    edit->setFont(MakeFont("MS Sans Serif", 11));
+    return edit;
+}
+
+}  // namespace
+
+TForm1::TForm1(TLesson& lesson) : TForm(QStringLiteral("Form1")), FLesson(lesson) {
+    SetClientSize(809, 601);
+    SetColour(this, clr::BtnFace());
+    setFont(MakeFont("MS Sans Serif", 11));
+    // Creation order is stacking order: the menu layer at the bottom, the help panel above it,
+    // the cover on top.
+    BuildMenuLayer();
+    BuildHelpPanel();
+    BuildCover();
+    lesson.State.SetMenu(this);
+}
+
+void TForm1::BuildMenuLayer() {
+    Image1 = MakeImage(this, "Image1", 8, 0, 797, 601, ":/ui/main_back.jpg");
+    EffectButton1 = MakeButton(this, "EffectButton1", 64, 56, 169, 57, "stage_intro", "Введение", 200);
+    EffectButton2 = MakeButton(this, "EffectButton2", 56, 128, 169, 57, "stage_theory", "Теория", 200);
+    EffectButton3 =
+        MakeButton(this, "EffectButton3", 56, 200, 169, 57, "stage_bench", "Измерение АЧХ", 200);
+    EffectButton4 = MakeButton(this, "EffectButton4", 56, 272, 169, 57, "stage_task", "Задача", 200);
+    EffectButton5 = MakeButton(this, "EffectButton5", 56, 344, 169, 57, "stage_test", "Защита", 200);
+    EffectButton6 = MakeButton(this, "EffectButton6", 672, 480, 49, 49, "help", "Помощь");
+    EffectButton7 = MakeButton(this, "EffectButton7", 744, 480, 49, 49, "exit", "Выход");
+    FStageButtons = {EffectButton1, EffectButton2, EffectButton3, EffectButton4, EffectButton5};
+    EffectButton1->onClick = [this] { EffectButton1Click(); };
+    EffectButton2->onClick = [this] { EffectButton2Click(); };
+    EffectButton3->onClick = [this] { EffectButton3Click(); };
+    EffectButton4->onClick = [this] { EffectButton4Click(); };
+    EffectButton5->onClick = [this] { EffectButton5Click(); };
+    EffectButton6->onClick = [this] { EffectButton6Click(); };
+    EffectButton7->onClick = [this] { EffectButton7Click(); };
+}
+
+void TForm1::BuildHelpPanel() {
+    Panel3 = Place(new TPanel(nullptr, clr::BtnFace()), this, "Panel3", 160, 88, 521, 393);
+    Panel3->hide();
+    Image2 = MakeImage(Panel3, "Image2", 0, -8, 593, 401, ":/ui/help_back.jpg");
+    Image3 = MakeImage(Panel3, "Image3", 184, 0, 209, 73, ":/ui/logo.jpg");
+    EffectButton8 = MakeButton(Panel3, "EffectButton8", 32, 96, 121, 33, "lit", "Литература");
+    EffectButton12 = MakeButton(Panel3, "EffectButton12", 208, 96, 137, 33, "about", "О программе");
+    EffectButton9 = MakeButton(Panel3, "EffectButton9", 408, 96, 89, 33, "menu_help", "Меню");
+    EffectButton8->onClick = [this] { EffectButton8Click(); };
+    EffectButton12->onClick = [this] { EffectButton12Click(); };
+    EffectButton9->onClick = [this] { EffectButton9Click(); };
+    const QColor text = clr::WindowText();
+    Label3DF6 = MakeLabel(Panel3, "Label3DF6", 104, 176, 161, 121,
+                          "Выполнил:\r\n\r\n\r\n\r\n\r\nРуководитель:", 16, fsBold, text, true);
+    Label3DF7 = MakeLabel(Panel3, "Label3DF7", 296, 168, 193, 41,
+                          "Студент кафедры\r\nгруппа ТКС", 16, fsBold, text, true);
+    Label3DF8 = MakeLabel(Panel3, "Label3DF8", 336, 280, 97, 25, "Доцент", 16, fsBold, text, true);
+    Label3DF9 =
+        MakeLabel(Panel3, "Label3DF9", 232, 352, 105, 33, "Учебная\r\nлаборатория", 13, fsBold, text, true);
+    Panel2 = Place(new TPanel(nullptr, clr::White()), Panel3, "Panel2", 24, 136, 473, 249);
+    Panel2->hide();
+    WebBrowser1 = Place(new THtmlView(), Panel2, "WebBrowser1", 0, 0, 473, 249);
+}
+
+void TForm1::BuildCover() {
+    Panel1 = Place(new TPanel(nullptr, clr::White()), this, "Panel1", 0, 0, 809, 601);
+    Label3DF1 = MakeLabel(Panel1, "Label3DF1", 128, 96, 609, 105,
+                          "Лабораторно - практическое занятие      \"Изучение гибкого мультиплексора\"",
+                          32, fsBold, clr::Olive(), false);
+    Image4 = MakeImage(Panel1, "Image4", 352, 8, 209, 73, ":/ui/logo.jpg");
+    EffectButton10 = MakeButton(Panel1, "EffectButton10", 336, 352, 201, 81, "start", "Начать работу");
+    EffectButton10->onClick = [this] { EffectButton10Click(); };
+
+    Panel4 = Place(new TPanel(nullptr, clr::White()), Panel1, "Panel4", 176, 208, 513, 249);
+    Panel4->hide();
+    Label3DF2 = MakeLabel(Panel4, "Label3DF2", 128, 8, 241, 25, "Укажите ваши данные", 19, fsBold,
+                          clr::Olive(), false);
+    Label3DF3 = MakeLabel(Panel4, "Label3DF3", 56, 56, 137, 17, "Ваша фамилия", 16, fsNone,
+                          clr::WindowText(), false);
+    Label3DF4 = MakeLabel(Panel4, "Label3DF4", 56, 104, 137, 17, "Ваше имя", 16, fsNone,
+                          clr::WindowText(), false);
+    Label3DF5 = MakeLabel(Panel4, "Label3DF5", 56, 152, 129, 25, "Ваша группа", 16, fsNone,
+                          clr::WindowText(), false);
+    Edit1 = MakeEdit(Panel4, "Edit1", 240, 56);
+    Edit2 = MakeEdit(Panel4, "Edit2", 240, 104);
+    Edit3 = MakeEdit(Panel4, "Edit3", 240, 152);
+    setTabOrder(Edit1, Edit2);
+    setTabOrder(Edit2, Edit3);
+    EffectButton11 = MakeButton(Panel4, "EffectButton11", 392, 192, 97, 41, "ready_reg", "Готово");
+    EffectButton11->onClick = [this] { EffectButton11Click(); };
+}
+
+void TForm1::FormCreate() {
+    Maximize();
+    SetCaption("Меню");
+    for (TEffectButton* button : FStageButtons) button->hide();
+    FLesson.State.QuizAttempts.fill(0);
+    FLesson.State.TestAttempts = 0;
+}
+
+void TForm1::EffectButton1Click() {
+    FLesson.Form9->BringToFront();
+    FLesson.Form9->WebBrowser1->Navigate(ExePath("html\\Vved1.htm"));
+}
+
+void TForm1::EffectButton2Click() { FLesson.Form2->BringToFront(); }
+
+void TForm1::EffectButton3Click() { FLesson.Form4->OpenFromMenu(); }
+
+void TForm1::EffectButton4Click() { FLesson.Form5->BringToFront(); }
+
+void TForm1::EffectButton5Click() { FLesson.Form3->StartTest(); }
+
+void TForm1::EffectButton6Click() {
+    Panel3->show();
+    SetCaption("Помощь");
+    WebBrowser1->Navigate(ExePath("html\\lit.htm"));
+}
+
+void TForm1::EffectButton7Click() { Close(); }
+
+void TForm1::EffectButton8Click() { Panel2->show(); }
+
+void TForm1::EffectButton9Click() { Panel3->hide(); }
+
+void TForm1::EffectButton10Click() { Panel4->show(); }
+
+void TForm1::EffectButton11Click() {
+    FLesson.State.Unlock(csIntro);
+    Panel4->hide();
+    Panel1->hide();
+    FLesson.State.SetRegistration(Edit1->text().toStdString(), Edit2->text().toStdString(),
+                                  Edit3->text().toStdString());
+    FLesson.Log.Start(FLesson.State);
+}
+
+void TForm1::EffectButton12Click() { Panel2->hide(); }
+
+void TForm1::ShowStageButton(TCourseStage stage) { FStageButtons[stage]->show(); }
+
+void TForm1::LoadDonePicture(TCourseStage stage, const std::string& path) {
+    FStageButtons[stage]->SetEnterImage(LoadPictureFile(path));
+}
+
+}  // namespace ortex

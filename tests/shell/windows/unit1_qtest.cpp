@@ -1,0 +1,166 @@
+// The main window driven with real clicks: registration, the help panel, the menu buttons and
+// their done pictures, and start-up.
+#include <QApplication>
+#include <QtTest>
+
+#include "lesson_fixture.h"
+#include "platform/application.h"
+#include "platform/paths.h"
+#include "shell/Unit1.h"
+#include "shell/Unit9.h"
+
+using namespace ortex;
+using ortex::testing::TLessonFixture;
+
+namespace {
+
+void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(5, 5)); }
+
+template <class W>
+W* Find(QWidget* root, const char* name) {
+    W* widget = root->findChild<W*>(QString::fromLatin1(name));
+    if (widget == nullptr) qFatal("no control %s", name);
+    return widget;
+}
+
+}  // namespace
+
+class TUnit1Test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startUpCreatesTwelveHiddenWindowsInOrderAndShowsTheCover() {
+        TLessonFixture fixture;
+        const auto& forms = Application().Forms();
+        QCOMPARE(forms.size(), size_t(12));
+        for (int i = 0; i < 12; ++i) {
+            QCOMPARE(forms[i]->objectName(), QStringLiteral("Form%1").arg(i + 1));
+            QVERIFY(!forms[i]->isVisible());
+        }
+        TForm1* form = fixture.Lesson->Form1;
+        QCOMPARE(Application().MainForm(), form);
+        QVERIFY(form->windowState() & Qt::WindowMaximized);
+        QCOMPARE(form->Caption(), QStringLiteral("Меню"));
+        form->Show();
+        QVERIFY(Find<QWidget>(form, "Panel1")->isVisible());
+        QVERIFY(!Find<QWidget>(form, "Panel4")->isVisible());
+        QVERIFY(!Find<QWidget>(form, "Panel3")->isVisible());
+        for (const char* name : {"EffectButton1", "EffectButton2", "EffectButton3", "EffectButton4",
+                                 "EffectButton5"}) {
+            QVERIFY2(!Find<QWidget>(form, name)->isVisible(), name);
+        }
+    }
+
+    void registrationWithEmptyFieldsWritesThreeEmptyLinesAndShowsTheMenu() {
+        TLessonFixture fixture;
+        TForm1* form = fixture.Lesson->Form1;
+        form->Show();
+        Click(Find<QWidget>(form, "EffectButton10"));
+        QVERIFY(Find<QWidget>(form, "Panel4")->isVisible());
+        Click(Find<QWidget>(form, "EffectButton11"));
+        QCOMPARE(fixture.ReadFile("Test.txt"), QByteArray("\r\n\r\n\r\n"));
+        QVERIFY(!Find<QWidget>(form, "Panel1")->isVisible());
+        QVERIFY(Find<QWidget>(form, "EffectButton1")->isVisible());
+        QVERIFY(!Find<QWidget>(form, "EffectButton2")->isVisible());
+        QVERIFY(Find<QWidget>(form, "EffectButton6")->isVisible());
+        QVERIFY(Find<QWidget>(form, "EffectButton7")->isVisible());
+        QVERIFY(fixture.Boxes.empty());
+    }
+
+    void registrationStoresTheTextsInCodePage1251() {
+        TLessonFixture fixture;
+        TForm1* form = fixture.Lesson->Form1;
+        form->Show();
+        Click(Find<QWidget>(form, "EffectButton10"));
+        QTest::keyClicks(Find<QLineEdit>(form, "Edit1"), QStringLiteral("Иванов"));
+        QTest::keyClicks(Find<QLineEdit>(form, "Edit2"), QStringLiteral("Пётр"));
+        QTest::keyClicks(Find<QLineEdit>(form, "Edit3"), QStringLiteral("ТК-51"));
+        Click(Find<QWidget>(form, "EffectButton11"));
+        QCOMPARE(fixture.ReadFile("Test.txt"),
+                 QByteArray("\xC8\xE2\xE0\xED\xEE\xE2\r\n\xCF\xB8\xF2\xF0\r\n\xD2\xCA-51\r\n"));
+    }
+
+    void logThatCannotBeCreatedShowsTheErrorBoxAfterTheMenuReplacedTheCover() {
+        TLessonFixture fixture;
+        // A directory in the log's place makes its creation fail.
+        QVERIFY(QDir().mkdir(fixture.Path("Test.txt")));
+        TForm1* form = fixture.Lesson->Form1;
+        form->Show();
+        Click(Find<QWidget>(form, "EffectButton10"));
+        Click(Find<QWidget>(form, "EffectButton11"));
+        QCOMPARE(fixture.Boxes.size(), size_t(1));
+        QCOMPARE(fixture.Boxes[0].Kind, TBoxKind::Error);
+        QVERIFY(!Find<QWidget>(form, "Panel1")->isVisible());
+        QVERIFY(Find<QWidget>(form, "EffectButton1")->isVisible());
+    }
+
+    void helpPanelKeepsItsCaptionAndReopensInTheViewItWasClosedIn() {
+        TLessonFixture fixture;
+        TForm1* form = fixture.Lesson->Form1;
+        form->Show();
+        Click(Find<QWidget>(form, "EffectButton10"));
+        Click(Find<QWidget>(form, "EffectButton11"));
+        Click(Find<QWidget>(form, "EffectButton6"));
+        QVERIFY(Find<QWidget>(form, "Panel3")->isVisible());
+        QCOMPARE(form->Caption(), QStringLiteral("Помощь"));
+        QVERIFY(Find<THtmlView>(form, "WebBrowser1")->CurrentFile().ends_with("/html/lit.htm"));
+        QVERIFY(!Find<QWidget>(form, "Panel2")->isVisible());
+
+        Click(Find<QWidget>(form, "EffectButton8"));  // Литература
+        QVERIFY(Find<QWidget>(form, "Panel2")->isVisible());
+        Click(Find<QWidget>(form, "EffectButton9"));  // Меню
+        QVERIFY(!Find<QWidget>(form, "Panel3")->isVisible());
+        QCOMPARE(form->Caption(), QStringLiteral("Помощь"));
+        Click(Find<QWidget>(form, "EffectButton6"));
+        QVERIFY(Find<QWidget>(form, "Panel3")->isVisible());
+        QVERIFY(Find<QWidget>(form, "Panel2")->isVisible());
+
+        Click(Find<QWidget>(form, "EffectButton12"));  // О программе
+        QVERIFY(!Find<QWidget>(form, "Panel2")->isVisible());
+        QVERIFY(Find<QWidget>(form, "Label3DF6")->isVisible());
+    }
+
+    void introductionAlwaysOpensAtItsFirstPage() {
+        TLessonFixture fixture;
+        TForm1* form = fixture.Lesson->Form1;
+        form->Show();
+        Click(Find<QWidget>(form, "EffectButton10"));
+        Click(Find<QWidget>(form, "EffectButton11"));
+        fixture.Lesson->Form9->WebBrowser1->Navigate(ExePath("html\\Sertif.htm"));
+        Click(Find<QWidget>(form, "EffectButton1"));
+        QVERIFY(fixture.Lesson->Form9->isVisible());
+        QVERIFY(fixture.Lesson->Form9->WebBrowser1->CurrentFile().ends_with("/html/Vved1.htm"));
+    }
+
+    void markDoneLoadsTheDonePictureIntoTheEnterImageAndAMissingOneChangesNothing() {
+        TLessonFixture fixture;
+        TForm1* form = fixture.Lesson->Form1;
+        auto& state = fixture.Lesson->State;
+        TEffectButton* theory = form->StageButton(csTheory);
+        const TBitmap leave = theory->LeaveImage();
+        const TBitmap enterBefore = theory->EnterImage();
+
+        state.MarkDone(csTheory);
+        QVERIFY(state.Done[csTheory]);
+        QCOMPARE(theory->LeaveImage(), leave);
+        QVERIFY(!(theory->EnterImage() == enterBefore));
+        const TBitmap done = theory->EnterImage();
+
+        QVERIFY(fixture.Remove(QStringLiteral("Рисунки/Button/Z5.3.bmp")));
+        TEffectButton* test = form->StageButton(csTest);
+        const TBitmap testEnter = test->EnterImage();
+        QVERIFY_THROWS_EXCEPTION(std::exception, state.MarkDone(csTest));
+        QVERIFY(!state.Done[csTest]);
+        QCOMPARE(test->EnterImage(), testEnter);
+        QCOMPARE(theory->EnterImage(), done);
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    Application();
+    TUnit1Test test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "unit1_qtest.moc"

@@ -1,0 +1,127 @@
+// The HTML view: local pages in UTF-8 or code page 1251, local pictures, local links, nothing else.
+#include "platform/html_view.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTextDocument>
+#include <QUrl>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+#include "platform/html_charset.h"
+
+namespace ortex {
+
+namespace {
+
+// Content pages and their pictures are small; anything larger is treated as unreadable rather
+// than read into memory.
+constexpr std::uintmax_t MaxFileSize = 64u * 1024 * 1024;
+
+std::optional<std::string> ReadFileBytes(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path file(path);
+    if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (error || size > MaxFileSize) return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return bytes;
+}
+
+QString ErrorPage(const std::string& path) {
+    const QString name = QString::fromStdString(path).toHtmlEscaped();
+    return QStringLiteral("<html><body><h3>Страница не открывается</h3>"
+                          "<p>Файл «%1» не найден или не может быть прочитан.</p></body></html>")
+        .arg(name);
+}
+
+// Pages written on another system may separate folders with backslashes; a link or picture name
+// keeps its meaning with "/" instead.
+QUrl WithForwardSlashes(const QUrl& url) {
+    if (!url.isRelative()) return url;
+    QUrl fixed = url;
+    fixed.setPath(url.path(QUrl::FullyDecoded).replace(QLatin1Char('\\'), QLatin1Char('/')),
+                  QUrl::DecodedMode);
+    return fixed;
+}
+
+// The local file a page's URL names, resolved against the directory of the page shown; nothing
+// for any URL that is not a local file (network schemes, other hosts, data: URLs).
+std::optional<QString> LocalPathOf(const QUrl& url, const std::string& currentFile) {
+    QUrl target = WithForwardSlashes(url);
+    if (target.isRelative()) {
+        const QString dir = QFileInfo(QString::fromStdString(currentFile)).absolutePath();
+        target = QUrl::fromLocalFile(dir + QLatin1Char('/')).resolved(target);
+    }
+    if (!target.isLocalFile()) return std::nullopt;
+    if (!target.host().isEmpty() && target.host() != QLatin1String("localhost")) return std::nullopt;
+    const QString path = target.toLocalFile();
+    if (path.isEmpty()) return std::nullopt;
+    return QDir::cleanPath(path);
+}
+
+bool IsPageFile(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == QLatin1String("htm") || suffix == QLatin1String("html");
+}
+
+}  // namespace
+
+THtmlView::THtmlView(QWidget* parent) : QTextBrowser(parent) {
+    // Links are followed here, never handed to the desktop or resolved by QTextBrowser itself.
+    setOpenExternalLinks(false);
+    setOpenLinks(false);
+    connect(this, &QTextBrowser::anchorClicked, this,
+            [this](const QUrl& url) { doSetSource(url, QTextDocument::UnknownResource); });
+}
+
+void THtmlView::Navigate(const std::string& path) {
+    FCurrentFile = path;
+    const std::optional<std::string> bytes = ReadFileBytes(path);
+    if (!bytes) {
+        FErrorPage = true;
+        document()->setBaseUrl(QUrl());
+        setHtml(ErrorPage(path));
+        return;
+    }
+    FErrorPage = false;
+    // The page arrives as decoded text, so a charset declaration inside it has nothing left to
+    // decide; pictures and style sheets are looked up beside the page.
+    const QString dir = QFileInfo(QString::fromStdString(path)).absolutePath();
+    document()->setBaseUrl(QUrl::fromLocalFile(dir + QLatin1Char('/')));
+    setHtml(QString::fromStdString(DecodeHtmlPage(*bytes)));
+}
+
+QVariant THtmlView::loadResource(int type, const QUrl& name) {
+    const std::optional<QString> path = LocalPathOf(name, FCurrentFile);
+    if (!path) return {};
+    const std::optional<std::string> bytes = ReadFileBytes(path->toStdString());
+    if (!bytes) return {};
+    if (type == QTextDocument::HtmlResource || type == QTextDocument::StyleSheetResource)
+        return QString::fromStdString(DecodeHtmlPage(*bytes));
+    return QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size()));
+}
+
+// Every followed link arrives here: a link within the page scrolls to its anchor, a link to a local
+// page opens that page in this view, and anything else is ignored.
+void THtmlView::doSetSource(const QUrl& name, QTextDocument::ResourceType type) {
+    if (type != QTextDocument::UnknownResource && type != QTextDocument::HtmlResource) return;
+    const QString fragment = name.fragment(QUrl::FullyDecoded);
+    if (name.isRelative() && name.path().isEmpty()) {
+        if (!fragment.isEmpty()) scrollToAnchor(fragment);
+        return;
+    }
+    const std::optional<QString> path = LocalPathOf(name, FCurrentFile);
+    if (!path || !IsPageFile(*path)) return;
+    const QString current = QDir::cleanPath(QFileInfo(QString::fromStdString(FCurrentFile)).absoluteFilePath());
+    // A link to an anchor of the page shown only scrolls; any other local page link reads the file.
+    if (*path != current || FErrorPage || fragment.isEmpty()) Navigate(path->toStdString());
+    if (!fragment.isEmpty()) scrollToAnchor(fragment);
+}
+
+}  // namespace ortex

@@ -1,0 +1,98 @@
+// Controls the windows rely on: the key filter of text fields, the pick notice of drop-down
+// lists, picture areas that keep their picture on a failed load, and the font mapping.
+#include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QtTest>
+
+#include "platform/application.h"
+#include "platform/controls.h"
+#include "platform/fonts.h"
+#include "platform/message_boxes.h"
+
+using namespace ortex;
+
+class TControlsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void editKeyHandlerSeesTypedCharactersAndCanDiscardThem() {
+        TEdit edit;
+        std::vector<char16_t> seen;
+        edit.OnKeyPress = [&](char16_t& key) {
+            seen.push_back(key);
+            const bool digit = key >= u'0' && key <= u'9';
+            if (!digit && key != 8) key = 0;
+        };
+        edit.show();
+        QTest::keyClicks(&edit, QStringLiteral("1a-2,"));
+        QCOMPARE(edit.text(), QStringLiteral("12"));
+        QTest::keyClick(&edit, Qt::Key_Backspace);
+        QCOMPARE(edit.text(), QStringLiteral("1"));
+        QTest::keyClick(&edit, Qt::Key_Return);
+        const std::vector<char16_t> expected = {u'1', u'a', u'-', u'2', u',', 8, 13};
+        QCOMPARE(seen, expected);
+        // Pasted text does not pass through the handler.
+        edit.insert(QStringLiteral("x"));
+        QCOMPARE(edit.text(), QStringLiteral("1x"));
+    }
+
+    void comboBoxReportsAPickAfterItsTextChangedAndNotWhileTyping() {
+        TComboBox combo;
+        combo.addItems({QStringLiteral("-5 дБ"), QStringLiteral("-13 дБ"), QStringLiteral("-17 дБ")});
+        combo.SetText(QStringLiteral("Уровень"));
+        std::vector<QString> picks;
+        combo.OnClick = [&] { picks.push_back(combo.Text()); };
+        combo.show();
+        QCOMPARE(combo.Text(), QStringLiteral("Уровень"));
+        QTest::keyClicks(combo.lineEdit(), QStringLiteral("abc"));
+        QVERIFY(picks.empty());
+        // A pick with the arrow keys and one from the list.
+        QTest::keyClick(&combo, Qt::Key_Down);
+        QCOMPARE(picks.size(), size_t(1));
+        QCOMPARE(picks.back(), combo.itemText(combo.currentIndex()));
+        combo.setCurrentIndex(0);
+        emit combo.activated(1);
+        QCOMPARE(picks.size(), size_t(2));
+    }
+
+    void pictureAreaKeepsItsPictureWhenALoadFails() {
+        TImage image;
+        TPicture picture;
+        picture.Kind = TPictureKind::Bitmap;
+        picture.Image = TBitmap(3, 2);
+        image.SetPicture(picture);
+        std::vector<TShownBox> boxes;
+        QVERIFY_THROWS_EXCEPTION(std::exception, image.LoadFromFile("/nonexistent/r1.jpg"));
+        QCOMPARE(image.Picture().Image.Width(), 3);
+        QCOMPARE(image.Picture().Kind, TPictureKind::Bitmap);
+    }
+
+    void windowFontsMapToInstalledFacesWithCyrillicGlyphs_data() {
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<QString>("family");
+        QTest::newRow("MS Sans Serif") << "MS Sans Serif" << "Liberation Sans";
+        QTest::newRow("Arial") << "Arial" << "Liberation Sans";
+        QTest::newRow("Arial Black") << "Arial Black" << "DejaVu Sans";
+        QTest::newRow("Times New Roman") << "Times New Roman" << "Liberation Serif";
+    }
+
+    void windowFontsMapToInstalledFacesWithCyrillicGlyphs() {
+        QFETCH(QString, face);
+        QFETCH(QString, family);
+        const QFont font = MakeFont(face, 19, fsBold);
+        QCOMPARE(QFontInfo(font).family(), family);
+        QCOMPARE(font.pixelSize(), 19);
+        const QFontMetrics metrics(font);
+        for (QChar c : QStringLiteral("ЖЁжёЩъ№")) QVERIFY(metrics.inFont(c));
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    Application();
+    TControlsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "controls_qtest.moc"

@@ -1,0 +1,14 @@
+// The floor of the start-up comparison: a bare Qt program showing one empty maximised window.
+#include <QApplication>
+#include <QWidget>
+
+#include "startup_probe.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QWidget window;
+    window.setWindowTitle("Меню");
+    ortex::bench::TFirstPaintProbe probe(&window);
+    window.showMaximized();
+    return QApplication::exec();
+}

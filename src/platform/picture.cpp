@@ -1,0 +1,106 @@
+// Picture files: reading them whole, choosing the decoder by the extension, naming the file in errors.
+#include "platform/picture.h"
+
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <vector>
+
+#include "platform/bmp_decoder.h"
+#include "platform/errors.h"
+#include "platform/jpeg_decoder.h"
+
+namespace ortex {
+
+namespace {
+
+// No picture of the course comes near this; a larger file is refused before it is read.
+constexpr uintmax_t MaxPictureFileSize = 256ull * 1024 * 1024;
+
+std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
+
+// The letters after the last dot of the file's own name, in lower case ("Z5.3.bmp" gives "bmp").
+std::string Extension(const std::string& name) {
+    const size_t slash = name.find_last_of("/\\");
+    const size_t dot = name.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    std::string extension = name.substr(dot + 1);
+    for (char& c : extension) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return extension;
+}
+
+TPictureKind KindOf(const std::string& name) {
+    const std::string extension = Extension(name);
+    if (extension == "jpg" || extension == "jpeg") return TPictureKind::Jpeg;
+    if (extension == "bmp") return TPictureKind::Bitmap;
+    throw EPictureError("Файл " + Quoted(name) +
+                        " не является рисунком: известны только рисунки .jpg, .jpeg и .bmp");
+}
+
+TPicture Decode(TPictureKind kind, const std::string& name, const uint8_t* data, size_t size) {
+    TPicture picture;
+    picture.Kind = kind;
+    try {
+        if (size == 0) throw EPictureError("файл пуст");
+        picture.Image = kind == TPictureKind::Jpeg ? DecodeJpeg(data, size) : DecodeBmp(data, size);
+    } catch (const EPictureError& error) {
+        throw EPictureError("Файл " + Quoted(name) + " поврежден или не является рисунком (" +
+                            error.what() + ")");
+    } catch (const std::bad_alloc&) {
+        throw EPictureError("Недостаточно памяти для рисунка " + Quoted(name));
+    }
+    return picture;
+}
+
+std::vector<uint8_t> ReadWholeFile(const std::string& path) {
+    const std::filesystem::path file(path);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) {
+        throw EFileError("Не удается открыть файл " + Quoted(path));
+    }
+    const uintmax_t listedSize = std::filesystem::file_size(file, error);
+    if (!error && listedSize > MaxPictureFileSize) {
+        throw EPictureError("Файл " + Quoted(path) + " слишком велик для рисунка");
+    }
+    std::ifstream stream(file, std::ios::binary);
+    if (!stream) throw EFileError("Не удается открыть файл " + Quoted(path));
+
+    // Read in pieces rather than trusting the listed size: the file may change meanwhile.
+    std::vector<uint8_t> bytes;
+    constexpr size_t Piece = 1 << 20;
+    while (stream) {
+        const size_t have = bytes.size();
+        if (have > MaxPictureFileSize) {
+            throw EPictureError("Файл " + Quoted(path) + " слишком велик для рисунка");
+        }
+        bytes.resize(have + Piece);
+        stream.read(reinterpret_cast<char*>(bytes.data() + have), Piece);
+        bytes.resize(have + static_cast<size_t>(stream.gcount()));
+    }
+    if (stream.bad()) throw EFileError("Не удается прочитать файл " + Quoted(path));
+    if (bytes.size() > MaxPictureFileSize) {
+        throw EPictureError("Файл " + Quoted(path) + " слишком велик для рисунка");
+    }
+    return bytes;
+}
+
+}  // namespace
+
+TPicture LoadPictureFile(const std::string& path) {
+    const TPictureKind kind = KindOf(path);
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = ReadWholeFile(path);
+    } catch (const std::bad_alloc&) {
+        throw EPictureError("Недостаточно памяти для рисунка " + Quoted(path));
+    }
+    return Decode(kind, path, bytes.data(), bytes.size());
+}
+
+TPicture DecodePicture(const std::string& name, const uint8_t* data, size_t size) {
+    return Decode(KindOf(name), name, data, size);
+}
+
+}  // namespace ortex

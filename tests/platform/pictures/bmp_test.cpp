@@ -1,0 +1,289 @@
+// Windows bitmap decoding: every depth and header with known pixels, RLE, and a table of damaged files.
+#include "platform/bmp_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/errors.h"
+#include "platform/pictures/largest_allocation.h"
+#include "platform/pictures/picture_writers.h"
+
+namespace ortex {
+namespace {
+
+using pictures::Set16;
+using pictures::Set32;
+using pictures::TBmpSpec;
+using pictures::TImage;
+using pictures::WriteBmp;
+using pictures::WriteImage;
+namespace field = pictures::bmp_field;
+
+constexpr uint32_t Black = 0x000000, White = 0xFFFFFF, Red = 0xFF0000, Green = 0x00FF00, Blue = 0x0000FF,
+                   Grey = 0x808080;
+
+const TImage ColourImage = {{Red, Green, Blue}, {White, Black, Red}};
+const TImage TwoColourImage = {{White, Black, White}, {Black, Black, White}};
+const std::vector<uint32_t> ColourPalette = {Grey, Red, Green, Blue, White, Black};
+
+TBitmap Decode(const std::vector<uint8_t>& file) { return DecodeBmp(file.data(), file.size()); }
+
+TBitmap Expected(const TImage& image) {
+    TBitmap bitmap(static_cast<int>(image[0].size()), static_cast<int>(image.size()));
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        for (int x = 0; x < bitmap.Width(); ++x) {
+            const uint32_t colour = image[y][x];
+            bitmap.ScanLine(y)[3 * x] = static_cast<uint8_t>(colour);
+            bitmap.ScanLine(y)[3 * x + 1] = static_cast<uint8_t>(colour >> 8);
+            bitmap.ScanLine(y)[3 * x + 2] = static_cast<uint8_t>(colour >> 16);
+        }
+    }
+    return bitmap;
+}
+
+// The palette of the given depth: the colours used, then grey up to ColoursUsed or the full size.
+std::vector<uint32_t> PaletteFor(int bits, uint32_t coloursUsed) {
+    if (bits > 8) return {};
+    std::vector<uint32_t> palette = bits == 1 ? std::vector<uint32_t>{Black, White} : ColourPalette;
+    palette.resize(coloursUsed != 0 ? coloursUsed : 1u << bits, Grey);
+    return palette;
+}
+
+struct TGoodCase {
+    const char* Name;
+    uint32_t InfoSize;
+    uint16_t BitCount;
+    uint32_t Compression;
+    bool TopDown;
+    uint32_t ColoursUsed;
+    std::vector<uint32_t> Masks;
+};
+
+class BmpGood : public testing::TestWithParam<TGoodCase> {};
+
+TEST_P(BmpGood, GivesTheStoredPixels) {
+    const TGoodCase& good = GetParam();
+    const TImage& image = good.BitCount == 1 ? TwoColourImage : ColourImage;
+    TBmpSpec spec;
+    spec.InfoSize = good.InfoSize;
+    spec.BitCount = good.BitCount;
+    spec.Compression = good.Compression;
+    spec.ColoursUsed = good.ColoursUsed;
+    spec.Palette = PaletteFor(good.BitCount, good.ColoursUsed);
+    spec.Masks = good.Masks;
+    EXPECT_EQ(Decode(WriteImage(spec, image, good.TopDown)), Expected(image));
+}
+
+const TGoodCase GoodCases[] = {
+    {"OneBit", 40, 1, 0, false, 0, {}},
+    {"OneBitCoreHeader", 12, 1, 0, false, 0, {}},
+    {"FourBitShortPalette", 40, 4, 0, false, 6, {}},
+    {"FourBitTopDown", 40, 4, 0, true, 0, {}},
+    {"EightBit", 40, 8, 0, false, 0, {}},
+    {"EightBitCoreHeader", 12, 8, 0, false, 0, {}},
+    {"EightBitV5Header", 124, 8, 0, false, 6, {}},
+    {"Sixteen555", 40, 16, 0, false, 0, {}},
+    {"Sixteen565", 40, 16, 3, false, 0, {0xF800, 0x07E0, 0x001F}},
+    {"Sixteen565V4Header", 108, 16, 3, true, 0, {0xF800, 0x07E0, 0x001F}},
+    {"TwentyFour", 40, 24, 0, false, 0, {}},
+    {"TwentyFourTopDown", 40, 24, 0, true, 0, {}},
+    {"TwentyFourCoreHeader", 12, 24, 0, false, 0, {}},
+    {"TwentyFour56Header", 56, 24, 0, false, 0, {}},
+    {"ThirtyTwo", 40, 32, 0, false, 0, {}},
+    {"ThirtyTwoRedInLowByte", 52, 32, 3, false, 0, {0x0000FF, 0x00FF00, 0xFF0000}},
+    {"ThirtyTwoTenBitChannels", 40, 32, 3, true, 0, {0x3FF00000, 0x000FFC00, 0x000003FF}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Depths, BmpGood, testing::ValuesIn(GoodCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(Bmp, FiveBitChannelsScaleToFullRange) {
+    TBmpSpec spec;
+    spec.BitCount = 16;
+    spec.Width = 3;
+    spec.Pixels = {0x10, 0x42, 0xFF, 0x7F, 0x01, 0x00, 0, 0};  // 0x4210 mid grey, 0x7FFF white, blue 1
+    const TBitmap bitmap = Decode(WriteBmp(spec));
+    const uint8_t* row = bitmap.ScanLine(0);
+    EXPECT_EQ(std::vector<uint8_t>(row, row + 9), (std::vector<uint8_t>{132, 132, 132, 255, 255, 255, 8, 0, 0}));
+}
+
+TBmpSpec RleSpec(uint32_t compression, int width, int height, std::vector<uint8_t> data) {
+    TBmpSpec spec;
+    spec.BitCount = compression == 1 ? 8 : 4;
+    spec.Compression = compression;
+    spec.Width = width;
+    spec.Height = height;
+    spec.ColoursUsed = static_cast<uint32_t>(ColourPalette.size());
+    spec.Palette = ColourPalette;
+    spec.Pixels = std::move(data);
+    return spec;
+}
+
+// Palette: 0 grey, 1 red, 2 green, 3 blue, 4 white, 5 black. Skipped pixels stay black.
+TEST(Bmp, Rle8RunsLiteralsMovesAndEnds) {
+    const std::vector<uint8_t> data = {
+        4, 1, 0, 0,              // bottom row: a run of four reds, end of line
+        0, 3, 2, 3, 4, 0, 1, 0,  // literal green, blue, white (padded), one grey
+        0, 0,                    // end of line
+        0, 2, 2, 0,              // top row: move right by two
+        2, 4, 0, 1,              // two whites, end of picture
+    };
+    const TImage expected = {{Black, Black, White, White}, {Green, Blue, White, Grey}, {Red, Red, Red, Red}};
+    EXPECT_EQ(Decode(WriteBmp(RleSpec(1, 4, 3, data))), Expected(expected));
+}
+
+TEST(Bmp, Rle8MoveUpAndEarlyEndLeaveBlack) {
+    const std::vector<uint8_t> data = {1, 2, 0, 2, 1, 2, 1, 3, 0, 1};  // green, move up 2, blue, end
+    const TImage expected = {{Black, Black, Blue}, {Black, Black, Black}, {Green, Black, Black}};
+    EXPECT_EQ(Decode(WriteBmp(RleSpec(1, 3, 3, data))), Expected(expected));
+}
+
+TEST(Bmp, Rle4RunsAndPaddedLiterals) {
+    const std::vector<uint8_t> data = {
+        3, 0x12, 2, 0x34, 0, 0,        // bottom row: red green red, blue white; end of line
+        0, 5, 0x34, 0x12, 0x30, 0,     // top row: five literal pixels in three bytes, padded
+        0, 1,                          // end of picture
+    };
+    const TImage expected = {{Blue, White, Red, Green, Blue}, {Red, Green, Red, Blue, White}};
+    EXPECT_EQ(Decode(WriteBmp(RleSpec(2, 5, 2, data))), Expected(expected));
+}
+
+// A 3 x 2 picture of 8 bits with a palette of six colours: pixels at 14 + 40 + 24 = 78.
+std::vector<uint8_t> EightBitFile() {
+    TBmpSpec spec;
+    spec.BitCount = 8;
+    spec.ColoursUsed = 6;
+    spec.Palette = ColourPalette;
+    return WriteImage(spec, ColourImage, false);
+}
+
+std::vector<uint8_t> Sixteen565File() {
+    TBmpSpec spec;
+    spec.BitCount = 16;
+    spec.Compression = 3;
+    spec.Masks = {0xF800, 0x07E0, 0x001F};
+    return WriteImage(spec, ColourImage, false);
+}
+
+std::vector<uint8_t> CoreFile(uint16_t bitCount) {
+    TBmpSpec spec;
+    spec.InfoSize = 12;
+    spec.BitCount = bitCount;
+    spec.Palette = PaletteFor(bitCount, 0);
+    return WriteImage(spec, ColourImage, false);
+}
+
+std::vector<uint8_t> Rle8File(std::vector<uint8_t> data) { return WriteBmp(RleSpec(1, 4, 3, std::move(data))); }
+std::vector<uint8_t> Rle4File(std::vector<uint8_t> data) { return WriteBmp(RleSpec(2, 5, 2, std::move(data))); }
+
+std::vector<uint8_t> Cut(std::vector<uint8_t> file, size_t size) {
+    file.resize(size);
+    return file;
+}
+
+std::vector<uint8_t> With32(std::vector<uint8_t> file, size_t at, uint32_t value) {
+    Set32(file, at, value);
+    return file;
+}
+
+std::vector<uint8_t> With16(std::vector<uint8_t> file, size_t at, uint32_t value) {
+    Set16(file, at, value);
+    return file;
+}
+
+struct TDamageCase {
+    const char* Name;
+    std::vector<uint8_t> (*Make)();
+    const char* Reason;  // a part of the message
+};
+
+const TDamageCase DamageCases[] = {
+    {"Empty", [] { return std::vector<uint8_t>{}; }, "файл пуст"},
+    {"CutInFileHeader", [] { return Cut(EightBitFile(), 10); }, "короче заголовка"},
+    {"CutInInfoHeader", [] { return Cut(EightBitFile(), 30); }, "короче заголовка"},
+    {"BadSignature", [] { return With16(EightBitFile(), 0, 'B' | 'A' << 8); }, "подписи"},
+    {"InfoSize64", [] { return With32(EightBitFile(), field::InfoSize, 64); }, "длиной 64"},
+    {"InfoSizeZero", [] { return With32(EightBitFile(), field::InfoSize, 0); }, "длиной 0"},
+    {"ZeroWidth", [] { return With32(EightBitFile(), field::Width, 0); }, "ширина"},
+    {"NegativeWidth", [] { return With32(EightBitFile(), field::Width, static_cast<uint32_t>(-3)); }, "ширина"},
+    {"ZeroHeight", [] { return With32(EightBitFile(), field::Height, 0); }, "высота"},
+    {"TwoPlanes", [] { return With16(EightBitFile(), field::Planes, 2); }, "плоскостей"},
+    {"BitCount0", [] { return With16(EightBitFile(), field::BitCount, 0); }, "глубина цвета 0"},
+    {"BitCount2", [] { return With16(EightBitFile(), field::BitCount, 2); }, "глубина цвета 2"},
+    {"BitCount64", [] { return With16(EightBitFile(), field::BitCount, 64); }, "глубина цвета 64"},
+    {"CoreHeaderSixteenBits", [] { return With16(CoreFile(24), 24, 16); }, "глубина цвета 16"},
+    {"Rle8AtTwentyFourBits",
+     [] { return With16(With32(EightBitFile(), field::Compression, 1), field::BitCount, 24); }, "сжатие 1"},
+    {"Rle4AtEightBits", [] { return With32(EightBitFile(), field::Compression, 2); }, "сжатие 2"},
+    {"Rle8AtFourBits", [] { return With32(Rle4File({0, 1}), field::Compression, 1); }, "сжатие 1"},
+    {"BitfieldsAtEightBits", [] { return With32(EightBitFile(), field::Compression, 3); }, "сжатие 3"},
+    {"BitfieldsAtTwentyFourBits",
+     [] { return With16(Sixteen565File(), field::BitCount, 24); }, "сжатие 3"},
+    {"JpegCompression", [] { return With32(EightBitFile(), field::Compression, 4); }, "сжатие 4"},
+    {"AlphaBitfields", [] { return With32(Sixteen565File(), field::Compression, 6); }, "сжатие 6"},
+    {"TopDownRle", [] { return With32(Rle8File({0, 1}), field::Height, static_cast<uint32_t>(-3)); }, "сверху вниз"},
+    {"HugeDimensions", [] { return With32(With32(EightBitFile(), field::Width, 70000), field::Height, 70000); },
+     "70000 × 70000"},
+    {"JustOverTheCap", [] { return With32(With32(EightBitFile(), field::Width, 8192), field::Height, 8193); },
+     "8192 × 8193"},
+    {"LowestNegativeHeight", [] { return With32(EightBitFile(), field::Height, 0x80000000u); }, "× 2147483648"},
+    {"PixelOffsetPastEnd", [] { return With32(EightBitFile(), field::PixelOffset, 1000); }, "за концом файла"},
+    {"PixelOffsetAtEnd",
+     [] {
+         const std::vector<uint8_t> file = EightBitFile();
+         return With32(file, field::PixelOffset, static_cast<uint32_t>(file.size()));
+     },
+     "за концом файла"},
+    {"PixelOffsetInHeader", [] { return With32(EightBitFile(), field::PixelOffset, 20); }, "внутри заголовка"},
+    {"PixelOffsetInPalette", [] { return With32(EightBitFile(), field::PixelOffset, 60); }, "палитра"},
+    {"PixelsCutShort", [] { return Cut(EightBitFile(), EightBitFile().size() - 1); }, "обрывается"},
+    {"PaletteOverDepth", [] { return With32(EightBitFile(), field::ColoursUsed, 257); }, "больше цветов"},
+    {"PaletteOverFile", [] { return With32(EightBitFile(), field::ColoursUsed, 256); }, "палитра"},
+    {"IndexPastPalette",
+     [] {
+         std::vector<uint8_t> file = EightBitFile();
+         file[78] = 6;
+         return file;
+     },
+     "номер цвета 6"},
+    {"CorePalettePastPixels", [] { return With32(CoreFile(8), field::PixelOffset, 14 + 12 + 100); }, "палитра"},
+    {"ZeroMask", [] { return With32(Sixteen565File(), field::Masks, 0); }, "пустая маска"},
+    {"GappedMask", [] { return With32(Sixteen565File(), field::Masks + 4, 0x0F0F); }, "не сплошная"},
+    {"MaskWiderThanPixel", [] { return With32(Sixteen565File(), field::Masks + 8, 0x1F0000); }, "шире точки"},
+    {"MasksCutOff", [] { return Cut(Sixteen565File(), 60); }, "масок"},
+    {"Rle8RunPastRow", [] { return Rle8File({5, 1, 0, 1}); }, "за край"},
+    {"Rle8LiteralPastRow", [] { return Rle8File({0, 5, 1, 1, 1, 1, 1, 0, 0, 1}); }, "за край"},
+    {"Rle8SecondRunPastRow", [] { return Rle8File({3, 1, 2, 1, 0, 1}); }, "за край"},
+    {"Rle8MovePastRight", [] { return Rle8File({0, 2, 5, 0, 0, 1}); }, "сдвиг"},
+    {"Rle8MovePastTop", [] { return Rle8File({0, 2, 0, 4, 0, 1}); }, "сдвиг"},
+    {"Rle8LinesPastTop", [] { return Rle8File({0, 0, 0, 0, 0, 0, 0, 0, 0, 1}); }, "строки"},
+    {"Rle8PixelsAboveTop", [] { return Rle8File({0, 0, 0, 0, 0, 0, 1, 1, 0, 1}); }, "за край"},
+    {"Rle8WithoutEnd", [] { return Rle8File({4, 1}); }, "обрываются"},
+    {"Rle8CutInLiteral", [] { return Rle8File({0, 3, 1, 2}); }, "обрываются"},
+    {"Rle8CutInMove", [] { return Rle8File({0, 2, 1}); }, "обрываются"},
+    {"Rle8IndexPastPalette", [] { return Rle8File({1, 9, 0, 1}); }, "номер цвета 9"},
+    {"Rle4RunPastRow", [] { return Rle4File({6, 0x12, 0, 1}); }, "за край"},
+    {"Rle4LiteralPastRow", [] { return Rle4File({0, 6, 0x12, 0x34, 0x12, 0, 0, 1}); }, "за край"},
+    {"Rle4IndexPastPalette", [] { return Rle4File({2, 0x1F, 0, 1}); }, "номер цвета 15"},
+};
+
+class BmpDamaged : public testing::TestWithParam<TDamageCase> {};
+
+TEST_P(BmpDamaged, IsRefusedForItsReasonWithoutAllocatingPixels) {
+    const std::vector<uint8_t> file = GetParam().Make();
+    LargestAllocation = 0;
+    try {
+        Decode(file);
+        FAIL() << "decoded";
+    } catch (const EPictureError& error) {
+        EXPECT_NE(std::string(error.what()).find(GetParam().Reason), std::string::npos) << error.what();
+    }
+    EXPECT_LT(LargestAllocation.load(), 1u << 16);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BmpDamaged, testing::ValuesIn(DamageCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+}  // namespace
+}  // namespace ortex

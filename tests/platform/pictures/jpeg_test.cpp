@@ -1,0 +1,260 @@
+// JPEG decoding: colours in blue-green-red order, the colour spaces, damaged and oversized files.
+#include "platform/jpeg_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/errors.h"
+#include "platform/pictures/largest_allocation.h"
+#include "platform/pictures/picture_writers.h"
+
+namespace ortex {
+namespace {
+
+using pictures::QuadrantSpec;
+using pictures::TJpegCoding;
+using pictures::TJpegSpec;
+using pictures::WriteJpeg;
+
+TBitmap Decode(const std::vector<uint8_t>& file) { return DecodeJpeg(file.data(), file.size()); }
+
+// Expects the pixel at (x, y) to be near the given red, green and blue, stored as blue, green, red.
+void ExpectNear(const TBitmap& bitmap, int x, int y, int red, int green, int blue, int tolerance) {
+    const uint8_t* pixel = bitmap.ScanLine(y) + 3 * x;
+    EXPECT_NEAR(pixel[0], blue, tolerance) << "blue at " << x << "," << y;
+    EXPECT_NEAR(pixel[1], green, tolerance) << "green at " << x << "," << y;
+    EXPECT_NEAR(pixel[2], red, tolerance) << "red at " << x << "," << y;
+}
+
+std::string MessageOf(const std::vector<uint8_t>& file) {
+    try {
+        Decode(file);
+    } catch (const EPictureError& error) {
+        return error.what();
+    }
+    return "(decoded)";
+}
+
+struct TCodingCase {
+    const char* Name;
+    TJpegCoding Coding;
+    bool FullChroma;
+};
+
+class JpegColour : public testing::TestWithParam<TCodingCase> {};
+
+TEST_P(JpegColour, QuadrantsComeOutInBlueGreenRedOrder) {
+    TJpegSpec spec = QuadrantSpec();
+    spec.Coding = GetParam().Coding;
+    spec.FullChroma = GetParam().FullChroma;
+    const TBitmap bitmap = Decode(WriteJpeg(spec));
+    ASSERT_EQ(bitmap.Width(), 16);
+    ASSERT_EQ(bitmap.Height(), 16);
+    ExpectNear(bitmap, 2, 2, 255, 0, 0, 12);
+    ExpectNear(bitmap, 13, 2, 0, 255, 0, 12);
+    ExpectNear(bitmap, 2, 13, 0, 0, 255, 12);
+    ExpectNear(bitmap, 13, 13, 255, 255, 255, 12);
+}
+
+const TCodingCase CodingCases[] = {
+    {"Baseline", TJpegCoding::Baseline, false},
+    {"BaselineFullChroma", TJpegCoding::Baseline, true},
+    {"Progressive", TJpegCoding::Progressive, false},
+    {"Arithmetic", TJpegCoding::Arithmetic, false},
+    {"RestartMarkers", TJpegCoding::Restarts, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Codings, JpegColour, testing::ValuesIn(CodingCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(Jpeg, OddSizedPictureKeepsItsSize) {
+    TJpegSpec spec = QuadrantSpec();
+    spec.Width = 37;
+    spec.Height = 5;
+    const TBitmap bitmap = Decode(WriteJpeg(spec));
+    EXPECT_EQ(bitmap.Width(), 37);
+    EXPECT_EQ(bitmap.Height(), 5);
+}
+
+TEST(Jpeg, GrayscaleBecomesEqualChannels) {
+    TJpegSpec spec;
+    spec.Input = JCS_GRAYSCALE;
+    spec.Stored = JCS_GRAYSCALE;
+    spec.Components = 1;
+    spec.Quality = 100;
+    spec.Sample = [](int x, int y, int) { return static_cast<uint8_t>(x * 16 + y); };
+    const TBitmap bitmap = Decode(WriteJpeg(spec));
+    ASSERT_EQ(bitmap.Width(), 16);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const uint8_t* pixel = bitmap.ScanLine(y) + 3 * x;
+            ASSERT_EQ(pixel[0], pixel[1]);
+            ASSERT_EQ(pixel[1], pixel[2]);
+            ASSERT_NEAR(pixel[0], x * 16 + y, 4) << "at " << x << "," << y;
+        }
+    }
+}
+
+struct TCmykCase {
+    const char* Name;
+    J_COLOR_SPACE Stored;
+    bool AdobeMarker;
+};
+
+class JpegCmyk : public testing::TestWithParam<TCmykCase> {};
+
+// Quadrants of cyan ink, no ink, full black and half black.
+TEST_P(JpegCmyk, InkBecomesRgb) {
+    TJpegSpec spec;
+    spec.Input = JCS_CMYK;
+    spec.Components = 4;
+    spec.Stored = GetParam().Stored;
+    spec.AdobeMarker = GetParam().AdobeMarker;
+    spec.FullChroma = true;
+    const bool inverted = GetParam().AdobeMarker;
+    spec.Sample = [inverted](int x, int y, int c) -> uint8_t {
+        static const uint8_t Ink[4][4] = {{255, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 255}, {0, 0, 0, 128}};
+        const uint8_t ink = Ink[(y >= 8) * 2 + (x >= 8)][c];
+        return inverted ? static_cast<uint8_t>(255 - ink) : ink;
+    };
+    const TBitmap bitmap = Decode(WriteJpeg(spec));
+    ExpectNear(bitmap, 2, 2, 0, 255, 255, 10);
+    ExpectNear(bitmap, 13, 2, 255, 255, 255, 10);
+    ExpectNear(bitmap, 2, 13, 0, 0, 0, 10);
+    ExpectNear(bitmap, 13, 13, 127, 127, 127, 10);
+}
+
+const TCmykCase CmykCases[] = {
+    {"AdobeCmyk", JCS_CMYK, true},
+    {"AdobeYcck", JCS_YCCK, true},
+    {"PlainCmyk", JCS_CMYK, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Inks, JpegCmyk, testing::ValuesIn(CmykCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(Jpeg, TwoComponentPictureIsRefused) {
+    TJpegSpec spec;
+    spec.Input = JCS_UNKNOWN;
+    spec.Stored = JCS_UNKNOWN;
+    spec.Components = 2;
+    EXPECT_EQ(MessageOf(WriteJpeg(spec)), "неизвестное цветовое пространство JPEG");
+}
+
+TEST(Jpeg, EmptyInputIsRefused) {
+    EXPECT_THROW(DecodeJpeg(nullptr, 0), EPictureError);
+    const uint8_t byte = 0xFF;
+    EXPECT_THROW(DecodeJpeg(&byte, 0), EPictureError);
+}
+
+struct TDamageCase {
+    const char* Name;
+    // Spoils a good baseline or progressive file.
+    std::vector<uint8_t> (*Spoil)(std::vector<uint8_t> file);
+};
+
+std::vector<uint8_t> Cut(std::vector<uint8_t> file, size_t size) {
+    file.resize(size);
+    return file;
+}
+
+const TDamageCase DamageCases[] = {
+    {"OneByte", [](std::vector<uint8_t> file) { return Cut(file, 1); }},
+    {"StartMarkerOnly", [](std::vector<uint8_t> file) { return Cut(file, 2); }},
+    {"CutInsideTables", [](std::vector<uint8_t> file) { return Cut(file, 60); }},
+    {"CutBeforeFirstScanData",
+     [](std::vector<uint8_t> file) {
+         for (size_t i = file.size() - 2; i > 0; --i) {
+             if (file[i] == 0xFF && file[i + 1] == 0xDA) return Cut(file, i + 2);
+         }
+         return Cut(file, 0);
+     }},
+    {"CutInTheMiddle", [](std::vector<uint8_t> file) { return Cut(file, file.size() / 2); }},
+    {"CutTenBytesShort", [](std::vector<uint8_t> file) { return Cut(file, file.size() - 10); }},
+    {"NoEndMarker", [](std::vector<uint8_t> file) { return Cut(file, file.size() - 2); }},
+    {"Garbage",
+     [](std::vector<uint8_t> file) {
+         for (size_t i = 0; i < file.size(); ++i) file[i] = static_cast<uint8_t>(i * 97 + 13);
+         return file;
+     }},
+    {"PngSignature",
+     [](std::vector<uint8_t>) { return std::vector<uint8_t>{0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0}; }},
+    {"NoStartMarker",
+     [](std::vector<uint8_t> file) {
+         file[1] = 0xD9;
+         return file;
+     }},
+};
+
+class JpegDamaged : public testing::TestWithParam<std::tuple<TDamageCase, TJpegCoding>> {};
+
+TEST_P(JpegDamaged, FailsCleanly) {
+    const auto& [damage, coding] = GetParam();
+    TJpegSpec spec = QuadrantSpec();
+    spec.Width = 64;
+    spec.Height = 48;
+    spec.Coding = coding;
+    EXPECT_THROW(Decode(damage.Spoil(WriteJpeg(spec))), EPictureError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, JpegDamaged,
+                         testing::Combine(testing::ValuesIn(DamageCases),
+                                          testing::Values(TJpegCoding::Baseline, TJpegCoding::Progressive)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).Name) +
+                                    (std::get<1>(info.param) == TJpegCoding::Baseline ? "Baseline"
+                                                                                      : "Progressive");
+                         });
+
+TEST(Jpeg, TruncatedFileNamesTheCause) {
+    const std::vector<uint8_t> file = WriteJpeg(QuadrantSpec());
+    EXPECT_EQ(MessageOf(Cut(file, file.size() - 2)), "файл JPEG обрывается раньше конца рисунка");
+}
+
+// Writes the frame's height and width (big-endian, after the start-of-frame marker).
+std::vector<uint8_t> WithSize(std::vector<uint8_t> file, uint16_t width, uint16_t height) {
+    for (size_t i = 0; i + 8 < file.size(); ++i) {
+        if (file[i] == 0xFF && file[i + 1] >= 0xC0 && file[i + 1] <= 0xC2) {
+            file[i + 5] = static_cast<uint8_t>(height >> 8);
+            file[i + 6] = static_cast<uint8_t>(height);
+            file[i + 7] = static_cast<uint8_t>(width >> 8);
+            file[i + 8] = static_cast<uint8_t>(width);
+            return file;
+        }
+    }
+    ADD_FAILURE() << "no frame header";
+    return file;
+}
+
+TEST(Jpeg, HugeDimensionsAreRefusedBeforeAllocating) {
+    const struct {
+        uint16_t Width, Height;
+    } sizes[] = {{65000, 65000}, {8192, 8193}, {65500, 1025}};
+    for (const auto& size : sizes) {
+        const std::vector<uint8_t> file = WithSize(WriteJpeg(QuadrantSpec()), size.Width, size.Height);
+        LargestAllocation = 0;
+        const std::string message = MessageOf(file);
+        EXPECT_EQ(message, "рисунок " + std::to_string(size.Width) + " × " + std::to_string(size.Height) +
+                               " точек больше допустимого");
+        EXPECT_LT(LargestAllocation.load(), 1u << 20) << size.Width << " x " << size.Height;
+    }
+}
+
+// A valid progression of one component in 1 + 63 * 5 scans: every AC coefficient on its own,
+// refined bit by bit.
+TEST(Jpeg, ProgressionWithTooManyScansIsRefused) {
+    TJpegSpec spec;
+    spec.Input = JCS_GRAYSCALE;
+    spec.Stored = JCS_GRAYSCALE;
+    spec.Components = 1;
+    spec.Sample = [](int x, int y, int) { return static_cast<uint8_t>(x * y); };
+    spec.Scans.push_back({1, {0}, 0, 0, 0, 0});
+    for (int al = 4; al >= 0; --al) {
+        for (int k = 1; k < 64; ++k) spec.Scans.push_back({1, {0}, k, k, al == 4 ? 0 : al + 1, al});
+    }
+    EXPECT_EQ(MessageOf(WriteJpeg(spec)), "в файле JPEG слишком много проходов");
+}
+
+}  // namespace
+}  // namespace ortex

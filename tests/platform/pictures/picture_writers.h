@@ -1,0 +1,241 @@
+// Writers of small JPEG and Windows bitmap files for the picture tests and the fuzz seeds.
+#pragma once
+
+#include <cstdio>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+
+namespace ortex::pictures {
+
+// JPEG files are written by libjpeg's own compressor.
+
+enum class TJpegCoding { Baseline, Progressive, Arithmetic, Restarts };
+
+struct TJpegSpec {
+    int Width = 16;
+    int Height = 16;
+    J_COLOR_SPACE Input = JCS_RGB;  // JCS_GRAYSCALE, JCS_RGB, JCS_CMYK, JCS_UNKNOWN
+    int Components = 3;
+    J_COLOR_SPACE Stored = JCS_YCbCr;  // the colour space written into the file
+    TJpegCoding Coding = TJpegCoding::Baseline;
+    int Quality = 95;
+    bool FullChroma = false;  // no subsampling of the colour components
+    bool AdobeMarker = true;  // libjpeg's choice for CMYK and YCCK files; false drops the marker
+    // A custom progression (overrides Coding); libjpeg keeps the pointer while compressing.
+    std::vector<jpeg_scan_info> Scans;
+    // Sample value of component c at (x, y).
+    std::function<uint8_t(int x, int y, int c)> Sample = [](int, int, int) { return uint8_t{128}; };
+};
+
+inline std::vector<uint8_t> WriteJpeg(const TJpegSpec& spec) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr error{};
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(spec.Width);
+    info.image_height = static_cast<JDIMENSION>(spec.Height);
+    info.input_components = spec.Components;
+    info.in_color_space = spec.Input;
+    jpeg_set_defaults(&info);
+    jpeg_set_colorspace(&info, spec.Stored);
+    jpeg_set_quality(&info, spec.Quality, TRUE);
+    if (!spec.AdobeMarker) info.write_Adobe_marker = FALSE;
+    if (spec.FullChroma) {
+        for (int c = 0; c < info.num_components; ++c) {
+            info.comp_info[c].h_samp_factor = 1;
+            info.comp_info[c].v_samp_factor = 1;
+        }
+    }
+    switch (spec.Coding) {
+        case TJpegCoding::Baseline:
+            break;
+        case TJpegCoding::Progressive:
+            jpeg_simple_progression(&info);
+            break;
+        case TJpegCoding::Arithmetic:
+            info.arith_code = TRUE;
+            break;
+        case TJpegCoding::Restarts:
+            info.restart_in_rows = 1;
+            break;
+    }
+    if (!spec.Scans.empty()) {
+        info.scan_info = spec.Scans.data();
+        info.num_scans = static_cast<int>(spec.Scans.size());
+    }
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row(static_cast<size_t>(spec.Width) * spec.Components);
+    while (info.next_scanline < info.image_height) {
+        const int y = static_cast<int>(info.next_scanline);
+        for (int x = 0; x < spec.Width; ++x) {
+            for (int c = 0; c < spec.Components; ++c) row[x * spec.Components + c] = spec.Sample(x, y, c);
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    std::vector<uint8_t> file(buffer, buffer + size);
+    jpeg_destroy_compress(&info);
+    std::free(buffer);
+    return file;
+}
+
+// A 16 x 16 colour picture in four quadrants: red, green (top), blue, white (bottom).
+inline TJpegSpec QuadrantSpec() {
+    TJpegSpec spec;
+    spec.Sample = [](int x, int y, int c) -> uint8_t {
+        static const uint8_t Rgb[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+        return Rgb[(y >= 8) * 2 + (x >= 8)][c];
+    };
+    return spec;
+}
+
+// Windows bitmaps are assembled field by field, so that a test can spoil any one of them.
+
+inline void Put16(std::vector<uint8_t>& bytes, uint32_t value) {
+    bytes.push_back(static_cast<uint8_t>(value));
+    bytes.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+inline void Put32(std::vector<uint8_t>& bytes, uint32_t value) {
+    Put16(bytes, value & 0xFFFF);
+    Put16(bytes, value >> 16);
+}
+
+inline void Set16(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
+    bytes.at(at) = static_cast<uint8_t>(value);
+    bytes.at(at + 1) = static_cast<uint8_t>(value >> 8);
+}
+
+inline void Set32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
+    Set16(bytes, at, value & 0xFFFF);
+    Set16(bytes, at + 2, value >> 16);
+}
+
+// Offsets of the fields of the file and info headers.
+namespace bmp_field {
+inline constexpr size_t PixelOffset = 10;
+inline constexpr size_t InfoSize = 14;
+inline constexpr size_t Width = 18;
+inline constexpr size_t Height = 22;
+inline constexpr size_t Planes = 26;
+inline constexpr size_t BitCount = 28;
+inline constexpr size_t Compression = 30;
+inline constexpr size_t ColoursUsed = 46;
+inline constexpr size_t Masks = 54;  // after a 40-byte header, or inside a longer one
+}  // namespace bmp_field
+
+struct TBmpSpec {
+    uint32_t InfoSize = 40;
+    int32_t Width = 1;
+    int32_t Height = 1;
+    uint16_t BitCount = 24;
+    uint32_t Compression = 0;
+    uint32_t ColoursUsed = 0;
+    std::vector<uint32_t> Palette;  // 0x00RRGGBB
+    std::vector<uint32_t> Masks;    // red, green, blue: written after a 40-byte header or inside a longer one
+    std::vector<uint8_t> Pixels;    // exactly as stored, rows padded by the caller
+};
+
+inline std::vector<uint8_t> WriteBmp(const TBmpSpec& spec) {
+    std::vector<uint8_t> info;
+    if (spec.InfoSize == 12) {
+        Put32(info, 12);
+        Put16(info, static_cast<uint32_t>(spec.Width));
+        Put16(info, static_cast<uint32_t>(spec.Height));
+        Put16(info, 1);
+        Put16(info, spec.BitCount);
+    } else {
+        Put32(info, spec.InfoSize);
+        Put32(info, static_cast<uint32_t>(spec.Width));
+        Put32(info, static_cast<uint32_t>(spec.Height));
+        Put16(info, 1);
+        Put16(info, spec.BitCount);
+        Put32(info, spec.Compression);
+        Put32(info, static_cast<uint32_t>(spec.Pixels.size()));
+        Put32(info, 2835);
+        Put32(info, 2835);
+        Put32(info, spec.ColoursUsed);
+        Put32(info, 0);
+        if (spec.InfoSize > 40) {
+            for (size_t i = 0; i < 3; ++i) Put32(info, i < spec.Masks.size() ? spec.Masks[i] : 0);
+            info.resize(spec.InfoSize, 0);
+        } else {
+            for (uint32_t mask : spec.Masks) Put32(info, mask);
+        }
+    }
+    for (uint32_t colour : spec.Palette) {
+        info.push_back(static_cast<uint8_t>(colour));
+        info.push_back(static_cast<uint8_t>(colour >> 8));
+        info.push_back(static_cast<uint8_t>(colour >> 16));
+        if (spec.InfoSize != 12) info.push_back(0);
+    }
+    std::vector<uint8_t> file = {'B', 'M'};
+    const uint32_t offset = static_cast<uint32_t>(14 + info.size());
+    Put32(file, static_cast<uint32_t>(offset + spec.Pixels.size()));
+    Put32(file, 0);
+    Put32(file, offset);
+    file.insert(file.end(), info.begin(), info.end());
+    file.insert(file.end(), spec.Pixels.begin(), spec.Pixels.end());
+    return file;
+}
+
+// A picture as rows of 0xRRGGBB colours, top row first.
+using TImage = std::vector<std::vector<uint32_t>>;
+
+// Fills in the size and the pixels of spec from image, stored as a bitmap of spec's depth stores
+// them: palette indices for 1, 4 and 8 bits (every colour must be in the palette), the channels
+// under the masks (or the usual 5-5-5 and 8-8-8 ones) for 16 and 32, blue-green-red for 24; rows
+// padded to 4 bytes, bottom row first unless topDown.
+inline std::vector<uint8_t> WriteImage(TBmpSpec spec, const TImage& image, bool topDown) {
+    const int width = static_cast<int>(image.at(0).size());
+    const int height = static_cast<int>(image.size());
+    spec.Width = width;
+    spec.Height = topDown ? -height : height;
+    const int bits = spec.BitCount;
+    std::vector<uint32_t> masks = spec.Masks;
+    if (masks.empty()) {
+        masks = bits == 16 ? std::vector<uint32_t>{0x7C00, 0x03E0, 0x001F}
+                           : std::vector<uint32_t>{0xFF0000, 0x00FF00, 0x0000FF};
+    }
+    const auto channel = [](uint32_t value8, uint32_t mask) {
+        int shift = 0;
+        while (((mask >> shift) & 1) == 0) ++shift;
+        const uint64_t max = mask >> shift;
+        return static_cast<uint32_t>((value8 * max + 127) / 255) << shift;
+    };
+    const size_t rowBytes = (static_cast<size_t>(width) * bits + 31) / 32 * 4;
+    spec.Pixels.assign(rowBytes * height, 0);
+    for (int stored = 0; stored < height; ++stored) {
+        const std::vector<uint32_t>& row = image[topDown ? stored : height - 1 - stored];
+        uint8_t* target = spec.Pixels.data() + rowBytes * stored;
+        for (int x = 0; x < width; ++x) {
+            const uint32_t colour = row[x];
+            const uint32_t red = colour >> 16 & 255, green = colour >> 8 & 255, blue = colour & 255;
+            if (bits <= 8) {
+                uint32_t index = 0;
+                while (spec.Palette.at(index) != colour) ++index;
+                const int perByte = 8 / bits;
+                target[x / perByte] |= static_cast<uint8_t>(index << (8 - bits * (x % perByte + 1)));
+            } else if (bits == 24) {
+                target[3 * x] = static_cast<uint8_t>(blue);
+                target[3 * x + 1] = static_cast<uint8_t>(green);
+                target[3 * x + 2] = static_cast<uint8_t>(red);
+            } else {
+                const uint32_t value = channel(red, masks[0]) | channel(green, masks[1]) | channel(blue, masks[2]);
+                for (int i = 0; i < bits / 8; ++i) target[bits / 8 * x + i] = static_cast<uint8_t>(value >> 8 * i);
+            }
+        }
+    }
+    return WriteBmp(spec);
+}
+
+}  // namespace ortex::pictures

@@ -21,8 +21,12 @@ public:
     void SetColour(const QColor& colour);
     void SetAutoSize(bool autoSize);
 
+    // The size of the text with its shadow.
+    QSize sizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void FitToText();

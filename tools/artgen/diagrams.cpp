@@ -1,0 +1,455 @@
+// The course figures: the theory pages' diagrams of the multiplexer and its connection types, and
+// the two loopback diagrams of the bench.
+#include <QLinearGradient>
+
+#include <cmath>
+
+#include "artworks.h"
+
+namespace ortex::art {
+
+namespace {
+
+const QColor Ink(24, 40, 76);
+const QColor LinkBlue(20, 90, 190);
+const QColor NodeFill(226, 236, 250);
+const QColor ModuleFill(255, 244, 214);
+const QColor CpuFill(222, 244, 222);
+const QColor DeviceFill(240, 240, 246);
+
+QImage Sheet(QSize size) {
+    QImage image = NewImage(size.width(), size.height(), QColor(252, 253, 255));
+    QPainter painter(&image);
+    Antialias(painter);
+    painter.setPen(QPen(QColor(180, 192, 212), 1.0));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1));
+    return image;
+}
+
+void Title(QPainter& painter, double width, const QString& text, double size = 17, double y = 8) {
+    PaintCaption(painter, QRectF(0, y, width, size * 1.6), {text}, SansBold(size), Ink, QColor(0, 0, 0, 0));
+    painter.save();
+    QLinearGradient rule(width * 0.15, 0, width * 0.85, 0);
+    rule.setColorAt(0, QColor(20, 90, 190, 0));
+    rule.setColorAt(0.5, QColor(20, 90, 190, 160));
+    rule.setColorAt(1, QColor(20, 90, 190, 0));
+    painter.fillRect(QRectF(width * 0.15, y + size * 1.6 + 1, width * 0.7, 1.5), rule);
+    painter.restore();
+}
+
+void Figure(QPainter& painter, QSize size, const QString& text) {
+    PaintCaption(painter, QRectF(0, size.height() - 28, size.width(), 22), {text}, Sans(13),
+                 QColor(60, 70, 96), QColor(0, 0, 0, 0));
+}
+
+// A box with a soft shadow, a gradient fill and centred lines of text.
+void Box(QPainter& painter, const QRectF& rect, QColor fill, const QStringList& lines, double textSize = 13,
+         QColor border = Ink) {
+    painter.save();
+    Antialias(painter);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 20, 60, 28));
+    painter.drawRoundedRect(rect.translated(2.5, 3), 5, 5);
+    QLinearGradient g(rect.topLeft(), rect.bottomLeft());
+    g.setColorAt(0, fill.lighter(106));
+    g.setColorAt(1, fill.darker(106));
+    painter.setPen(QPen(border, 1.3));
+    painter.setBrush(g);
+    painter.drawRoundedRect(rect, 5, 5);
+    if (!lines.isEmpty()) PaintCaption(painter, rect, lines, SansBold(textSize), Ink, QColor(0, 0, 0, 0));
+    painter.restore();
+}
+
+void Label(QPainter& painter, QPointF centre, const QString& text, double size = 12, QColor colour = Ink,
+           bool bold = false) {
+    PaintCaption(painter, QRectF(centre.x() - 200, centre.y() - size, 400, 2 * size), {text},
+                 bold ? SansBold(size) : Sans(size), colour, QColor(0, 0, 0, 0));
+}
+
+void Arrowhead(QPainter& painter, QPointF tip, QPointF from, QColor colour, double size = 8) {
+    const QPointF d = tip - from;
+    const double length = std::hypot(d.x(), d.y());
+    if (length == 0) return;
+    const QPointF u = d / length, n(-u.y(), u.x());
+    painter.save();
+    Antialias(painter);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawPolygon(QPolygonF({tip, tip - u * size + n * size * 0.45, tip - u * size - n * size * 0.45}));
+    painter.restore();
+}
+
+void Line(QPainter& painter, QPointF a, QPointF b, QColor colour = Ink, double width = 1.6, bool arrowA = false,
+          bool arrowB = false, Qt::PenStyle style = Qt::SolidLine) {
+    painter.save();
+    Antialias(painter);
+    painter.setPen(QPen(colour, width, style, Qt::FlatCap));
+    painter.drawLine(a, b);
+    painter.restore();
+    if (arrowA) Arrowhead(painter, a, b, colour);
+    if (arrowB) Arrowhead(painter, b, a, colour);
+}
+
+// The digital group link between two multiplexers: a doubled thick line with its name above.
+void E1Link(QPainter& painter, QPointF a, QPointF b, const QString& name = "E1 (2048 кбит/с)") {
+    painter.save();
+    Antialias(painter);
+    painter.setPen(QPen(LinkBlue, 5, Qt::SolidLine, Qt::FlatCap));
+    painter.drawLine(a, b);
+    painter.setPen(QPen(QColor(255, 255, 255), 1.4, Qt::SolidLine, Qt::FlatCap));
+    painter.drawLine(a, b);
+    painter.restore();
+    Label(painter, (a + b) / 2 - QPointF(0, 14), name, 12, LinkBlue, true);
+}
+
+// A multiplexer drawn as a box headed "ОРТЕКС" holding its modules, top to bottom.
+void Node(QPainter& painter, const QRectF& rect, const QStringList& modules, const QString& name = "ОРТЕКС") {
+    Box(painter, rect, NodeFill, {});
+    PaintCaption(painter, QRectF(rect.left(), rect.top() + 2, rect.width(), 20), {name}, SansBold(13), LinkBlue,
+                 QColor(0, 0, 0, 0));
+    const double step = (rect.height() - 30) / std::max<qsizetype>(1, modules.size());
+    for (int i = 0; i < modules.size(); ++i) {
+        const QRectF module(rect.left() + 10, rect.top() + 26 + i * step, rect.width() - 20, step - 6);
+        const bool processor = modules[i].startsWith("ЦП") || modules[i].startsWith("4Е1");
+        Box(painter, module, processor ? CpuFill : ModuleFill, {modules[i]}, 12);
+    }
+}
+
+// A telephone set: a base with a dial and the handset resting on it.
+void Phone(QPainter& painter, QPointF centre, double scale = 1.0, const QString& label = {}) {
+    painter.save();
+    Antialias(painter);
+    painter.translate(centre);
+    painter.scale(scale, scale);
+    QPainterPath base;
+    base.moveTo(-16, 12);
+    base.lineTo(-11, -3);
+    base.lineTo(11, -3);
+    base.lineTo(16, 12);
+    base.closeSubpath();
+    painter.setPen(QPen(Ink, 1.3));
+    painter.setBrush(QColor(70, 80, 100));
+    painter.drawPath(base);
+    painter.setBrush(QColor(230, 234, 242));
+    painter.drawEllipse(QPointF(0, 5), 5, 5);
+    QPainterPath handset;
+    handset.moveTo(-19, -6);
+    handset.cubicTo(-19, -14, -10, -13, -10, -9);
+    handset.lineTo(10, -9);
+    handset.cubicTo(10, -13, 19, -14, 19, -6);
+    handset.lineTo(12, -5);
+    handset.lineTo(11, -7);
+    handset.lineTo(-11, -7);
+    handset.lineTo(-12, -5);
+    handset.closeSubpath();
+    painter.setBrush(QColor(40, 48, 66));
+    painter.drawPath(handset);
+    painter.restore();
+    if (!label.isEmpty()) Label(painter, centre + QPointF(0, 24 * scale + 4), label, 11);
+}
+
+// A telephone exchange: a building-like cabinet with rows of lights.
+void Exchange(QPainter& painter, const QRectF& rect, const QString& name = "АТС") {
+    Box(painter, rect, DeviceFill, {});
+    painter.save();
+    Antialias(painter);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 4; ++column)
+            painter.fillRect(QRectF(rect.left() + 8 + column * (rect.width() - 16) / 4, rect.top() + 26 + row * 9,
+                                    (rect.width() - 16) / 4 - 4, 5),
+                             row == 1 && column == 2 ? QColor(60, 190, 80) : QColor(150, 160, 182));
+    painter.restore();
+    PaintCaption(painter, QRectF(rect.left(), rect.top() + 3, rect.width(), 20), {name}, SansBold(13), Ink,
+                 QColor(0, 0, 0, 0));
+}
+
+// Terminal equipment drawn as a small screen on a stand.
+void Terminal(QPainter& painter, QPointF centre, const QString& label) {
+    painter.save();
+    Antialias(painter);
+    painter.setPen(QPen(Ink, 1.3));
+    painter.setBrush(QColor(60, 70, 92));
+    painter.drawRoundedRect(QRectF(centre.x() - 20, centre.y() - 18, 40, 28), 3, 3);
+    painter.setBrush(QColor(160, 210, 240));
+    painter.drawRect(QRectF(centre.x() - 16, centre.y() - 14, 32, 20));
+    painter.setBrush(QColor(60, 70, 92));
+    painter.drawRect(QRectF(centre.x() - 4, centre.y() + 10, 8, 5));
+    painter.drawRoundedRect(QRectF(centre.x() - 14, centre.y() + 15, 28, 4), 2, 2);
+    painter.restore();
+    Label(painter, centre + QPointF(0, 32), label, 11);
+}
+
+// Two multiplexers joined by an E1 link, each with the module named at the link's ends.
+void TwoNodes(QPainter& painter, QSize size, const QStringList& left, const QStringList& right, double top = 110,
+              double height = 150) {
+    const QRectF a(190, top, 120, height), b(size.width() - 310, top, 120, height);
+    Node(painter, a, left);
+    Node(painter, b, right);
+    E1Link(painter, QPointF(a.right(), a.center().y()), QPointF(b.left(), b.center().y()));
+}
+
+QImage StructureScheme() {
+    const QSize size(721, 401);
+    QImage image = Sheet(size);
+    QPainter painter(&image);
+    Antialias(painter);
+    Title(painter, size.width(), "Структурная схема гибкого мультиплексора ОРТЕКС");
+
+    const QRectF chassis(22, 52, 590, 258);
+    Box(painter, chassis, NodeFill, {});
+    painter.setFont(SansBold(12));
+    painter.setPen(LinkBlue);
+    painter.drawText(QPointF(chassis.left() + 10, chassis.top() + 18), "Евроконструктив 3U 84TE");
+    painter.setFont(Sans(11));
+    painter.setPen(Ink);
+    painter.drawText(QPointF(chassis.left() + 230, chassis.top() + 18), "16 мест для канальных модулей");
+
+    const QStringList fitted{"4АК", "4АК", "4АЛ", "4АЛ", "4ТЧ", "4ТЕМ", "4СЛУ", "4МБ", "4С64", "4Е1", "", "", "", "", "", ""};
+    for (int slot = 0; slot < 16; ++slot) {
+        const QRectF place(34 + slot * 28, chassis.top() + 30, 24, 160);
+        const bool empty = fitted[slot].isEmpty();
+        Box(painter, place, empty ? QColor(246, 248, 252) : ModuleFill, {}, 11, empty ? QColor(150, 160, 180) : Ink);
+        if (!empty) {
+            painter.save();
+            painter.translate(place.center());
+            painter.rotate(-90);
+            PaintCaption(painter, QRectF(-70, -12, 140, 24), {fitted[slot]}, SansBold(12), Ink, QColor(0, 0, 0, 0));
+            painter.restore();
+        }
+        Label(painter, QPointF(place.center().x(), place.bottom() + 10), QString::number(slot + 1), 10,
+              QColor(80, 90, 120));
+        Line(painter, QPointF(place.center().x(), place.bottom() + 18), QPointF(place.center().x(), chassis.top() + 228),
+             QColor(120, 130, 160), 1.0);
+    }
+    const QRectF cpu(486, chassis.top() + 30, 52, 160), power(548, chassis.top() + 30, 54, 160);
+    Box(painter, cpu, CpuFill, {"ЦП-91"}, 12);
+    Box(painter, power, QColor(252, 226, 222), {"БП", "24-60"}, 12);
+    const QRectF bus(34, chassis.top() + 226, 504, 20);
+    Box(painter, bus, QColor(214, 226, 246), {"Кросс-плата: групповой тракт 2048 кбит/с и управление"}, 11);
+    Line(painter, QPointF(cpu.center().x(), cpu.bottom()), QPointF(cpu.center().x(), bus.top()), Ink, 1.6);
+    Line(painter, QPointF(power.center().x(), power.bottom()), QPointF(power.center().x(), bus.center().y()),
+         QColor(190, 60, 50), 1.6, false, false, Qt::DashLine);
+    Line(painter, QPointF(power.center().x(), bus.center().y()), QPointF(bus.right(), bus.center().y()),
+         QColor(190, 60, 50), 1.6, false, true, Qt::DashLine);
+
+    E1Link(painter, QPointF(cpu.center().x(), chassis.bottom()), QPointF(cpu.center().x(), chassis.bottom() + 30), "");
+    E1Link(painter, QPointF(cpu.center().x() - 2.5, chassis.bottom() + 30), QPointF(700, chassis.bottom() + 30), "");
+    Arrowhead(painter, QPointF(704, chassis.bottom() + 30), QPointF(690, chassis.bottom() + 30), LinkBlue, 11);
+    Label(painter, QPointF(640, chassis.bottom() + 16), "линии E1 к сети", 12, LinkBlue, true);
+    Line(painter, QPointF(704, power.center().y()), QPointF(power.right(), power.center().y()), QColor(190, 60, 50), 2.0,
+         false, true);
+    Label(painter, QPointF(662, power.center().y() - 14), "=24 / 60 В", 12, QColor(170, 40, 30), true);
+
+    Line(painter, QPointF(34, chassis.bottom() + 30), QPointF(300, chassis.bottom() + 30), Ink, 1.4, true, true);
+    Label(painter, QPointF(170, chassis.bottom() + 44), "абонентские линии, каналы ТЧ, ОЦК", 11);
+    for (int slot = 0; slot < 10; ++slot)
+        Line(painter, QPointF(46 + slot * 28, chassis.bottom()), QPointF(46 + slot * 28, chassis.bottom() + 30),
+             QColor(120, 130, 160), 1.0);
+    Figure(painter, size, "Рис. 1. Шасси, канальные модули, процессор ЦП-91 и блок питания БП24-60");
+    return image;
+}
+
+QImage ConnectionTypes() {
+    const QSize size(721, 401);
+    QImage image = Sheet(size);
+    QPainter painter(&image);
+    Antialias(painter);
+    Title(painter, size.width(), "Типы соединений");
+    struct TKind {
+        QString Name, Left, Right;
+    };
+    const TKind kinds[] = {{"Прямой абонент", "4АК", "4АК"},
+                           {"Вынос абонентской емкости", "4АЛ", "4АК/8АК"},
+                           {"Транзит каналов ТЧ", "4ТЧ", "4ТЧ"},
+                           {"Соединение МБ", "4МБ", "4МБ"},
+                           {"Соединение АТС", "4СЛУ", "4СЛУ"},
+                           {"Транзит цифровых каналов", "4С64", "4С64"}};
+    for (int i = 0; i < 6; ++i) {
+        const double x = 14 + (i % 3) * 234, y = 52 + (i / 3) * 160;
+        const QRectF panel(x, y, 224, 148);
+        Box(painter, panel, QColor(246, 249, 255), {}, 12, QColor(150, 170, 205));
+        Label(painter, QPointF(panel.center().x(), y + 18), kinds[i].Name, 12, LinkBlue, true);
+        const QRectF a(x + 14, y + 46, 64, 74), b(x + 146, y + 46, 64, 74);
+        Node(painter, a, {kinds[i].Left}, "ОРТЕКС");
+        Node(painter, b, {kinds[i].Right}, "ОРТЕКС");
+        E1Link(painter, QPointF(a.right(), a.center().y() + 10), QPointF(b.left(), b.center().y() + 10), "E1");
+    }
+    Figure(painter, size, "Рис. 2. Виды соединений через цифровой поток E1");
+    return image;
+}
+
+QImage DirectSubscriber() {
+    const QSize size(721, 401);
+    QImage image = Sheet(size);
+    QPainter painter(&image);
+    Antialias(painter);
+    Title(painter, size.width(), "Прямой абонент");
+    TwoNodes(painter, size, {"4АК", "ЦП-91"}, {"4АК", "ЦП-91"});
+    Phone(painter, QPointF(80, 185), 1.4, "абонент А");
+    Phone(painter, QPointF(size.width() - 80, 185), 1.4, "абонент Б");
+    Line(painter, QPointF(112, 185), QPointF(200, 152), Ink, 1.6);
+    Line(painter, QPointF(size.width() - 112, 185), QPointF(size.width() - 200, 152), Ink, 1.6);
+    Label(painter, QPointF(150, 140), "2-пров.", 11);
+    Label(painter, QPointF(size.width() - 150, 140), "2-пров.", 11);
+    Label(painter, QPointF(size.width() / 2.0, 300), "Два телефонных аппарата соединены напрямую через модули 4АК — 4АК", 13);
+    Figure(painter, size, "Рис. 3. Соединение «прямой абонент»");
+    return image;
+}
+
+QImage RemoteSubscribers() {
+    const QSize size(721, 401);
+    QImage image = Sheet(size);
+    QPainter painter(&image);
+    Antialias(painter);
+    Title(painter, size.width(), "Вынос абонентской емкости");
+    TwoNodes(painter, size, {"4АЛ", "ЦП-91"}, {"4АК / 8АК", "ЦП-91"});
+    Exchange(painter, QRectF(28, 140, 96, 76));
+    Line(painter, QPointF(124, 160), QPointF(200, 152), Ink, 1.6);
+    Line(painter, QPointF(124, 176), QPointF(200, 160), Ink, 1.6);
+    Label(painter, QPointF(76, 234), "абонентские", 11);
+    Label(painter, QPointF(76, 248), "комплекты АТС", 11);
+    for (int i = 0; i < 3; ++i) {
+        const QPointF at(size.width() - 70, 112 + i * 62);
+        Phone(painter, at, 1.0);
+        Line(painter, QPointF(size.width() - 190, 152 + i * 6), at - QPointF(22, 0), Ink, 1.3);
+    }
+    Label(painter, QPointF(size.width() - 70, 302), "выносные абоненты", 11);
+    Label(painter, QPointF(size.width() / 2.0, 300), "Абоненты АТС вынесены на удаленный узел", 13);
+    Figure(painter, size, "Рис. 4. Вынос абонентской емкости: 4АЛ — 4АК / 8АК");
+    return image;
+}
+
+QImage VoiceTransit() {
+    const QSize size(721, 401);
+    QImage image = Sheet(size);
+    QPainter painter(&image);
+    Antialias(painter);
+    Title(painter, size.width(), "Транзит каналов ТЧ");
+    TwoNodes(painter, size, {"4ТЧ", "4ТЕМ", "ЦП-91"}, {"4ТЧ", "4ТЕМ", "ЦП-91"}, 86, 190);
+    for (const auto& [y, name] : {std::pair{146.0, "каналы ТЧ"}, std::pair{196.0, "ТЧ + сигнализация E&M"}}) {
+        Box(painter, QRectF(20, y - 20, 120, 40), DeviceFill, {"аппаратура", "ТЧ"}, 11);
+        Box(painter, QRectF(size.width() - 140, y - 20, 120, 40), DeviceFill, {"аппаратура", "ТЧ"}, 11);
+        Line(painter, QPointF(140, y), QPointF(200, y), Ink, 1.6, false, true);
+        Line(painter, QPointF(size.width() - 140, y), QPointF(size.width() - 200, y), Ink, 1.6, false, true);
+        Label(painter, QPointF(size.width() / 2.0, y + 10), name, 11, QColor(90, 100, 130));
+    }
+    Label(painter, QPointF(size.width() / 2.0, 318), "4-проводные каналы ТЧ (0,3–3,4 кГц) передаются транзитом", 13);
+    Figure(painter, size, "Рис. 5. Транзит каналов ТЧ: 4ТЧ — 4ТЧ, 4ТЕМ — 4ТЕМ");
+    return image;
+}
+
+QImage LocalBattery() {
+    const QSize size(721, 401);
+    QImage image = Sheet(size);
+    QPainter painter(&image);
+    Antialias(painter);
+    Title(painter, size.width(), "Соединение МБ");
+    TwoNodes(painter, size, {"4МБ", "ЦП-91"}, {"4МБ", "ЦП-91"});
+    Phone(painter, QPointF(80, 185), 1.4, "ТА МБ");
+    Exchange(painter, QRectF(size.width() - 128, 146, 100, 76), "МБ");
+    Label(painter, QPointF(size.width() - 78, 236), "коммутатор МБ", 11);
+    Line(painter, QPointF(112, 185), QPointF(200, 152), Ink, 1.6);
+    Line(painter, QPointF(size.width() - 128, 170), QPointF(size.width() - 190, 152), Ink, 1.6);
+    Label(painter, QPointF(size.width() / 2.0, 300), "Аппараты и коммутаторы местной батареи через модули 4МБ", 13);
+    Figure(painter, size, "Рис. 6. Соединение МБ: 4МБ — 4МБ");
+    return image;
+}
+
+QImage ExchangeLink() {
+    const QSize size(721, 401);
+    QImage image = Sheet(size);
+    QPainter painter(&image);
+    Antialias(painter);
+    Title(painter, size.width(), "Соединение АТС");
+    TwoNodes(painter, size, {"4СЛУ", "ЦП-91"}, {"4СЛУ", "ЦП-91"});
+    Exchange(painter, QRectF(28, 140, 96, 76), "АТС-1");
+    Exchange(painter, QRectF(size.width() - 124, 140, 96, 76), "АТС-2");
+    for (double dy : {0.0, 12.0}) {
+        Line(painter, QPointF(124, 160 + dy), QPointF(200, 150 + dy), Ink, 1.5);
+        Line(painter, QPointF(size.width() - 124, 160 + dy), QPointF(size.width() - 200, 150 + dy), Ink, 1.5);
+    }
+    Label(painter, QPointF(160, 134), "СЛ", 11, Ink, true);
+    Label(painter, QPointF(size.width() - 160, 134), "СЛ", 11, Ink, true);
+    Label(painter, QPointF(size.width() / 2.0, 300), "Соединительные линии между АТС через модули 4СЛУ", 13);
+    Figure(painter, size, "Рис. 7. Соединение АТС: 4СЛУ — 4СЛУ");
+    return image;
+}
+
+QImage DigitalTransit() {
+    const QSize size(721, 401);
+    QImage image = Sheet(size);
+    QPainter painter(&image);
+    Antialias(painter);
+    Title(painter, size.width(), "Транзит цифровых каналов");
+    TwoNodes(painter, size, {"4С64", "ЦП-91"}, {"4С64", "ЦП-91"});
+    Terminal(painter, QPointF(80, 180), "АПД");
+    Terminal(painter, QPointF(size.width() - 80, 180), "АПД");
+    Line(painter, QPointF(104, 172), QPointF(200, 152), Ink, 1.6, true, true);
+    Line(painter, QPointF(size.width() - 104, 172), QPointF(size.width() - 200, 152), Ink, 1.6, true, true);
+    Label(painter, QPointF(150, 142), "ОЦК 64 кбит/с", 11, Ink, true);
+    Label(painter, QPointF(size.width() - 150, 142), "ОЦК 64 кбит/с", 11, Ink, true);
+    Label(painter, QPointF(size.width() / 2.0, 300), "Основные цифровые каналы передаются транзитом через модули 4С64", 13);
+    Figure(painter, size, "Рис. 8. Транзит цифровых каналов: 4С64 — 4С64 (ОЦК)");
+    return image;
+}
+
+// A loop drawn at a port: the line turns back on itself with an arrow.
+void Loop(QPainter& painter, QPointF port, double direction) {
+    painter.save();
+    Antialias(painter);
+    QPainterPath loop(port + QPointF(0, -6));
+    loop.cubicTo(port + QPointF(direction * 30, -22), port + QPointF(direction * 30, 22), port + QPointF(0, 6));
+    painter.setPen(QPen(QColor(200, 40, 30), 2.2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(loop);
+    painter.restore();
+    Arrowhead(painter, port + QPointF(0, 6), port + QPointF(direction * 8, 14), QColor(200, 40, 30), 8);
+}
+
+QImage LoopbackDiagram(bool remote) {
+    const QSize size(281, 153);
+    QImage image = Sheet(size);
+    QPainter painter(&image);
+    Antialias(painter);
+    Title(painter, size.width(), remote ? "Удаленный шлейф" : "Локальный шлейф", 13, 4);
+    const QRectF near(14, 44, 80, 74), far(size.width() - 94, 44, 80, 74);
+    Node(painter, near, {"4Е1"}, "ОРТЕКС");
+    if (remote) {
+        Node(painter, far, {"4Е1"}, "ОРТЕКС");
+        E1Link(painter, QPointF(near.right(), 94), QPointF(far.left(), 94), "E1");
+        Loop(painter, QPointF(far.left() + 12, 94), 1);
+        Label(painter, QPointF(far.center().x(), 131), "шлейф на дальнем", 10, QColor(170, 40, 30), true);
+        Label(painter, QPointF(far.center().x(), 143), "конце линии", 10, QColor(170, 40, 30), true);
+        Label(painter, QPointF(near.center().x(), 131), "станция", 10);
+    } else {
+        Node(painter, far, {"4Е1"}, "ОРТЕКС");
+        painter.setOpacity(0.45);
+        E1Link(painter, QPointF(near.right() + 30, 94), QPointF(far.left(), 94), "E1");
+        painter.setOpacity(1);
+        Line(painter, QPointF(near.right(), 94), QPointF(near.right() + 8, 94), LinkBlue, 4);
+        Loop(painter, QPointF(near.right() + 8, 94), 1);
+        Label(painter, QPointF(near.center().x(), 131), "шлейф на", 10, QColor(170, 40, 30), true);
+        Label(painter, QPointF(near.center().x(), 143), "своем порту", 10, QColor(170, 40, 30), true);
+        Label(painter, QPointF(far.center().x(), 131), "линия отключена", 10, QColor(110, 120, 140));
+    }
+    return image;
+}
+
+}  // namespace
+
+void DrawDiagrams(TArtBook& book) {
+    const QString folder = "content/Рисунки/";
+    book.Add(folder + "r1.jpg", StructureScheme(), TFileKind::Jpeg);
+    book.Add(folder + "r2.jpg", ConnectionTypes(), TFileKind::Jpeg);
+    book.Add(folder + "r3.jpg", DirectSubscriber(), TFileKind::Jpeg);
+    book.Add(folder + "r4.jpg", RemoteSubscribers(), TFileKind::Jpeg);
+    book.Add(folder + "r5.jpg", VoiceTransit(), TFileKind::Jpeg);
+    book.Add(folder + "r6.jpg", LocalBattery(), TFileKind::Jpeg);
+    book.Add(folder + "r7.jpg", ExchangeLink(), TFileKind::Jpeg);
+    book.Add(folder + "r8.jpg", DigitalTransit(), TFileKind::Jpeg);
+    book.Add(folder + "S1.jpg", LoopbackDiagram(false), TFileKind::Jpeg);
+    book.Add(folder + "S2.jpg", LoopbackDiagram(true), TFileKind::Jpeg);
+}
+
+}  // namespace ortex::art

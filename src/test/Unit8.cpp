@@ -1,14 +1,123 @@
-// The result dialog of the final test.
+// The final test's result dialog: the two counts, the one write of the results and the way out.
 #include "test/Unit8.h"
 
+#include "platform/application.h"
+#include "platform/colours.h"
+#include "platform/fonts.h"
 #include "shell/Lesson.h"
+#include "shell/WindowKit.h"
+#include "test/Unit3.h"
 
 namespace ortex {
 
-TForm8::TForm8(TLesson& lesson) : TForm(QStringLiteral("Form8")), FLesson(lesson) {
-    resize(640, 480);
+namespace {
+
+QLabel* MakeCount(QWidget* parent, const char* name, int left, int top) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->move(left, top);
+    label->setFont(MakeFont("Arial Black", 19, fsBold));
+    SetFontColour(label, clr::White());
+    label->setText(QString::fromLatin1(name));
+    label->adjustSize();
+    return label;
 }
 
-void TForm8::FormCreate() { SetCaption("Результат"); }
+}  // namespace
+
+TForm8::TForm8(TLesson& lesson) : TForm(QStringLiteral("Form8")), FLesson(lesson) {
+    SetColour(this, clr::BtnFace());
+    setFont(MakeFont("MS Sans Serif", 11));
+    // An outer size of 451 x 260 with a four-pixel sizeable border and a 26-pixel title bar.
+    SetClientSize(443, 226);
+
+    Image1 = MakeImage(this, "Image1", 0, 0, 441, 227, ":/ui/result_back.jpg");
+    Label1 = MakeCount(this, "Label1", 16, 56);
+    Label2 = MakeCount(this, "Label2", 16, 104);
+
+    Label3DF1 = Place(new TLabel3DF(), this, "Label3DF1", 8, 40, 433, 33);
+    Label3DF1->setFont(MakeFont("MS Sans Serif", 13, fsBold));
+    Label3DF1->SetFontColour(clr::Yellow());
+    Label3DF1->SetShadowColour(clr::Black());
+    Label3DF1->SetTransparent(true);
+    Label3DF1->SetCaption(
+        "   Записать результаты в файл можно только один раз. \r\n"
+        "Вы уверенны что результаты  теста вас удовлетворяют?");
+
+    EffectButton2 = MakeButton(this, "EffectButton2", 296, 176, 89, 33, "test_menu", "Меню");
+    EffectButton1 = MakeButton(this, "EffectButton1", 56, 120, 89, 33, "result_yes", "Да");
+    EffectButton3 = MakeButton(this, "EffectButton3", 56, 176, 89, 33, "result_file", "В файл");
+    EffectButton4 = MakeButton(this, "EffectButton4", 296, 120, 89, 33, "result_no", "Нет");
+    EffectButton1->onClick = [this] { EffectButton1Click(); };
+    EffectButton2->onClick = [this] { EffectButton2Click(); };
+    EffectButton3->onClick = [this] { EffectButton3Click(); };
+    EffectButton4->onClick = [this] { EffectButton4Click(); };
+}
+
+void TForm8::FormCreate() {
+    SetCaption("Результат");
+    SetScreenPosition(200, 200);
+    // Whatever view the dialog was left in, it opens on the counts.
+    ShowResultView();
+}
+
+void TForm8::SetResultTexts(const QString& first, const QString& second) {
+    Label1->setText(first);
+    Label1->adjustSize();
+    Label2->setText(second);
+    Label2->adjustSize();
+}
+
+void TForm8::ShowResultView() {
+    Label3DF1->hide();
+    EffectButton1->hide();
+    EffectButton4->hide();
+    Label1->show();
+    Label2->show();
+    EffectButton2->show();
+    EffectButton3->setVisible(!FResultsWritten);
+}
+
+void TForm8::ShowConfirmView() {
+    Label1->hide();
+    Label2->hide();
+    EffectButton2->hide();
+    EffectButton3->hide();
+    EffectButton1->show();
+    EffectButton4->show();
+    Label3DF1->show();
+}
+
+void TForm8::EffectButton3Click() { ShowConfirmView(); }
+
+void TForm8::EffectButton4Click() { ShowResultView(); }
+
+void TForm8::EffectButton1Click() {
+    // A failed write leaves the dialog on the confirmation, to try again or decline.
+    FLesson.Log.AppendResults(FLesson.State, FLesson.Form3->CorrectCount());
+    FResultsWritten = true;
+    ShowResultView();
+}
+
+void TForm8::EffectButton2Click() {
+    FPassEnded = true;
+    // Both windows are modal, so neither closes before this handler has returned: the score
+    // read below is still the pass's own.
+    Close();
+    EndPass();
+}
+
+void TForm8::EndPass() {
+    FLesson.Form3->Close();
+    if (FLesson.Form3->CorrectCount() == TFinalTest::QuestionsPerPass) FLesson.State.MarkDone(csTest);
+}
+
+void TForm8::FormClose() {
+    // Closed any other way (the close box, Alt+F4), the dialog ends the pass as "Меню" does,
+    // rather than sending the student back to score the last question again.
+    const bool passEnded = FPassEnded;
+    FPassEnded = false;
+    if (!passEnded && !Application().Terminated()) EndPass();
+}
 
 }  // namespace ortex

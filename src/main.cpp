@@ -1,7 +1,7 @@
 // Start-up of the lesson program.
 #include <QApplication>
 
-#include "shell/startup.h"
+#include "shell/Lesson.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

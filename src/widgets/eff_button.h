@@ -3,6 +3,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QImage>
 #include <QWidget>
 #include <functional>
 
@@ -22,6 +23,7 @@ class TEffectButton : public QWidget {
 public:
     // Places itself on owner (a window or a windowed control) and turns on double buffering.
     explicit TEffectButton(QWidget* owner);
+    ~TEffectButton() override;
 
     std::function<void()> onClick;  // run through the event binding
 
@@ -54,12 +56,33 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    friend class TPointerTracker;
+
+    // Runs the fades that make every button agree with the pointer: the button that shows its
+    // entered picture while it is no longer the enabled button under the pointer fades back
+    // first, then the enabled button under the pointer fades in. Does nothing while a fade runs.
+    static void Settle();
+    // Settle at the next idle moment (after the running handler has returned).
+    static void SettleLater();
+    static TEffectButton* ButtonUnderPointer();
+
+    void FadeImages(TBitmap& from, TBitmap& to);
+    void DrawFrame(const TBitmap& frame);
+    void DrawCaption(class QPainter& painter);
+    void PictureChanged();
+
     QString FCaption;
     TBitmap FLeave;
     TBitmap FEnter;
     int FInterval = 300;
     int FFramesDrawn = 0;
     bool FPressed = false;
+    bool FFading = false;          // this button's fade is running (perhaps suspended by a modal loop)
+    bool FShowsEnter = false;      // the last fade ended on EnterImage
+    bool FNoticedInside = false;   // the last notice was an enter (used while the pointer is unknown)
+    unsigned FPictureGeneration = 0;
+    QImage FLeaveShown;            // LeaveImage as drawn by a repaint
+    const TBitmap* FFrame = nullptr;  // the frame a fade is drawing, during its repaint only
 };
 
 }  // namespace ortex

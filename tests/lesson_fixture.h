@@ -1,7 +1,9 @@
 // A lesson in a temporary working directory, for the window tests.
 #pragma once
 
+#include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -16,6 +18,17 @@ namespace ortex::testing {
 
 // Creates the twelve windows with the current directory set to a fresh temporary directory that
 // holds the bundled content (when withContent), and records every message box shown.
+// Types text into a widget as key presses that carry the characters. QTest::keyClicks can type
+// only ASCII; a student types Cyrillic.
+inline void TypeText(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
 class TLessonFixture {
 public:
     explicit TLessonFixture(bool withContent = true) {

@@ -72,9 +72,9 @@ private slots:
         TForm1* form = fixture.Lesson->Form1;
         form->Show();
         Click(Find<QWidget>(form, "EffectButton10"));
-        QTest::keyClicks(Find<QLineEdit>(form, "Edit1"), QStringLiteral("Иванов"));
-        QTest::keyClicks(Find<QLineEdit>(form, "Edit2"), QStringLiteral("Пётр"));
-        QTest::keyClicks(Find<QLineEdit>(form, "Edit3"), QStringLiteral("ТК-51"));
+        testing::TypeText(Find<QLineEdit>(form, "Edit1"), QStringLiteral("Иванов"));
+        testing::TypeText(Find<QLineEdit>(form, "Edit2"), QStringLiteral("Пётр"));
+        testing::TypeText(Find<QLineEdit>(form, "Edit3"), QStringLiteral("ТК-51"));
         Click(Find<QWidget>(form, "EffectButton11"));
         QCOMPARE(fixture.ReadFile("Test.txt"),
                  QByteArray("\xC8\xE2\xE0\xED\xEE\xE2\r\n\xCF\xB8\xF2\xF0\r\n\xD2\xCA-51\r\n"));

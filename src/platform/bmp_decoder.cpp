@@ -189,13 +189,23 @@ TColour Lookup(const std::vector<TColour>& palette, uint32_t index) {
     return palette[index];
 }
 
+// Bytes of one stored row of an uncompressed picture: whole 32-bit words.
+size_t RowBytes(int64_t width, int bits) { return (static_cast<size_t>(width) * bits + 31) / 32 * 4; }
+
+// An uncompressed picture's rows must all lie inside the file; checked before the pixel memory is
+// taken, so that a short file announcing a large picture costs nothing.
+void CheckRowsInFile(const TBytes& file, const THeader& header, int64_t height) {
+    if (RowBytes(header.Width, header.BitCount) * height > file.Size - header.PixelOffset) {
+        Refuse("файл обрывается среди точек");
+    }
+}
+
 void DecodeRows(const TBytes& file, const THeader& header, const std::vector<TColour>& palette,
                 TBitmap& bitmap) {
     const int width = bitmap.Width();
     const int height = bitmap.Height();
     const int bits = header.BitCount;
-    const size_t rowBytes = (static_cast<size_t>(width) * bits + 31) / 32 * 4;
-    if (rowBytes * height > file.Size - header.PixelOffset) Refuse("файл обрывается среди точек");
+    const size_t rowBytes = RowBytes(width, bits);
 
     TChannel red, green, blue;
     if (bits == 16 || bits == 32) {
@@ -316,8 +326,10 @@ TBitmap DecodeBmp(const uint8_t* data, size_t size) {
     const THeader header = ReadHeader(file);
     const std::vector<TColour> palette = ReadPalette(file, header);
     const int64_t height = header.Height < 0 ? -header.Height : header.Height;
+    const bool rle = header.Compression == BiRle8 || header.Compression == BiRle4;
+    if (!rle) CheckRowsInFile(file, header, height);
     TBitmap bitmap(static_cast<int>(header.Width), static_cast<int>(height));
-    if (header.Compression == BiRle8 || header.Compression == BiRle4) {
+    if (rle) {
         DecodeRle(file, header, palette, bitmap);
     } else {
         DecodeRows(file, header, palette, bitmap);

@@ -238,6 +238,8 @@ const TDamageCase DamageCases[] = {
     {"PixelOffsetInHeader", [] { return With32(EightBitFile(), field::PixelOffset, 20); }, "внутри заголовка"},
     {"PixelOffsetInPalette", [] { return With32(EightBitFile(), field::PixelOffset, 60); }, "палитра"},
     {"PixelsCutShort", [] { return Cut(EightBitFile(), EightBitFile().size() - 1); }, "обрывается"},
+    {"LargePictureInASmallFile",
+     [] { return With32(With32(EightBitFile(), field::Width, 4000), field::Height, 4000); }, "обрывается"},
     {"PaletteOverDepth", [] { return With32(EightBitFile(), field::ColoursUsed, 257); }, "больше цветов"},
     {"PaletteOverFile", [] { return With32(EightBitFile(), field::ColoursUsed, 256); }, "палитра"},
     {"IndexPastPalette",

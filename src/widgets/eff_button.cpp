@@ -61,8 +61,9 @@ public:
     QPoint Global;
 
 protected:
+    // The window-system events reach the QWindow before Qt derives the widgets' enter and leave
+    // notices from them, so the position is already current when a notice arrives.
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!watched->isWidgetType()) return false;
         switch (event->type()) {
         case QEvent::MouseMove:
         case QEvent::MouseButtonPress:
@@ -71,12 +72,16 @@ protected:
             State = TState::Known;
             break;
         case QEvent::Enter:
-            Global = static_cast<QEnterEvent*>(event)->globalPosition().toPoint();
-            State = TState::Known;
+            if (watched->isWindowType() || watched->isWidgetType()) {
+                Global = static_cast<QEnterEvent*>(event)->globalPosition().toPoint();
+                State = TState::Known;
+            }
             break;
         case QEvent::Leave:
             // The pointer has left one of the program's windows for somewhere else.
-            if (static_cast<QWidget*>(watched)->isWindow()) State = TState::Outside;
+            if (watched->isWindowType() ||
+                (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()))
+                State = TState::Outside;
             break;
         default:
             break;

@@ -431,12 +431,23 @@ QImage PaintCubeGround(QSize size, const TCubeGround& ground) {
 
     QRandomGenerator random(ground.Seed);
     std::vector<TCube> cubes;
+    std::vector<QRectF> taken = ground.KeepClear;
     for (int i = 0; i < ground.Cubes; ++i) {
         const double t = random.generateDouble();
         const double sizeOf = ground.MinSize + (ground.MaxSize - ground.MinSize) * t * t;
-        const QPointF at(random.bounded(size.width() + 60) - 30.0, random.bounded(size.height() + 40) - 20.0);
-        cubes.push_back({at, sizeOf, random.generateDouble(),
-                         Mix(ground.Tint, QColor(255, 255, 255), random.generateDouble() * 0.3)});
+        const double turn = random.generateDouble();
+        const QColor tint = Mix(ground.Tint, QColor(255, 255, 255), random.generateDouble() * 0.3);
+        // A few tries for a free place; a cube that finds none is left out.
+        for (int attempt = 0; attempt < 60; ++attempt) {
+            const QPointF at(random.bounded(size.width() + 60) - 30.0, random.bounded(size.height() + 40) - 20.0);
+            const QRectF footprint(at.x() - sizeOf * 1.05, at.y() - sizeOf * 0.75, sizeOf * 2.1, sizeOf * 1.95);
+            const bool free = std::none_of(taken.begin(), taken.end(),
+                                           [&](const QRectF& other) { return other.intersects(footprint); });
+            if (!free) continue;
+            taken.push_back(footprint);
+            cubes.push_back({at, sizeOf, turn, tint});
+            break;
+        }
     }
     std::sort(cubes.begin(), cubes.end(), [](const TCube& a, const TCube& b) { return a.Size < b.Size; });
     for (const TCube& cube : cubes) PaintGlassCube(painter, cube);

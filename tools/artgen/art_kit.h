@@ -93,7 +93,9 @@ struct TCubeGround {
     double MinSize, MaxSize;
     QColor Tint;
     quint32 Seed;
+    std::vector<QRectF> KeepClear;  // areas where later drawing goes: no scattered cube lands there
 };
+// Cubes are scattered so that none overlaps another or a kept-clear area.
 QImage PaintCubeGround(QSize size, const TCubeGround& ground);
 
 // A soft radial light spot.

@@ -236,7 +236,9 @@ void PaintDisc(QPainter& painter, QPointF centre, double radius) {
 
 QImage TheoryBack() {
     TCubeGround ground{QColor(160, 176, 198), QColor(96, 114, 142), QColor(235, 245, 255, 110), QPointF(330, 160),
-                       520, 26, 22, 70, QColor(150, 200, 225), 41};
+                       520, 26, 22, 70, QColor(150, 200, 225), 41,
+                       // the disc with the cube on it, and the large cube in front
+                       {QRectF(676, 110, 348, 236), QRectF(786, 490, 190, 240)}};
     QImage image = PaintCubeGround(QSize(1024, 768), ground);
     QPainter painter(&image);
     PaintDisc(painter, QPointF(850, 250), 170);
@@ -249,13 +251,16 @@ QImage TheoryBack() {
 
 QImage BenchBack() {
     TCubeGround ground{QColor(74, 92, 124), QColor(150, 166, 190), QColor(220, 236, 255, 90), QPointF(560, 140),
-                       420, 22, 20, 64, QColor(150, 195, 225), 51};
+                       420, 24, 20, 64, QColor(150, 195, 225), 51,
+                       // the three instruments and the wiring drawn over this ground
+                       {QRectF(362, 90, 405, 149), QRectF(362, 266, 261, 109), QRectF(362, 402, 293, 133),
+                        QRectF(34, 274, 341, 237)}};
     return PaintCubeGround(QSize(801, 545), ground);
 }
 
 QImage TaskCubes() {
     TCubeGround ground{QColor(214, 232, 248), QColor(160, 194, 228), QColor(255, 255, 255, 160), QPointF(620, 30),
-                       260, 14, 14, 44, QColor(150, 200, 235), 61};
+                       260, 14, 14, 44, QColor(150, 200, 235), 61, {}};
     return PaintCubeGround(QSize(801, 121), ground);
 }
 
@@ -346,14 +351,15 @@ QImage ResultBack() {
     base.setColorAt(0.5, QColor(10, 54, 92));
     base.setColorAt(1, QColor(6, 30, 66));
     painter.fillRect(image.rect(), base);
-    PaintGlow(painter, QPointF(330, 110), 260, QColor(60, 200, 210, 90));
+    PaintGlow(painter, QPointF(322, 104), 260, QColor(60, 200, 210, 90));
 
     painter.setPen(QPen(QColor(120, 220, 230, 26), 1.0));
     for (int x = 0; x < size.width(); x += 24) painter.drawLine(QPointF(x + 0.5, 0), QPointF(x + 0.5, size.height()));
     for (int y = 0; y < size.height(); y += 24) painter.drawLine(QPointF(0, y + 0.5), QPointF(size.width(), y + 0.5));
 
-    const QPointF globe(338, 112);
-    const double radius = 88;
+    // The dialog shows only the top-left 441 x 227 pixels: the globe and the clock stay inside.
+    const QPointF globe(322, 104);
+    const double radius = 84;
     PaintGlow(painter, globe, radius * 1.3, QColor(80, 220, 230, 60));
     painter.setBrush(Qt::NoBrush);
     for (int i = 0; i < 7; ++i) {
@@ -371,8 +377,9 @@ QImage ResultBack() {
     painter.setPen(QPen(QColor(190, 250, 255, 90), 1.0));
     painter.drawEllipse(globe, radius * 1.18, radius * 0.34);
 
-    const QPointF clock(404, 186);
-    const double face = 34;
+    // The clock leans on the globe's lower right, clear of the band of quotes beneath.
+    const QPointF clock(386, 152);
+    const double face = 29;
     QRadialGradient dial(clock - QPointF(10, 10), face * 1.3);
     dial.setColorAt(0, QColor(220, 250, 250, 200));
     dial.setColorAt(1, QColor(60, 150, 170, 170));
@@ -476,9 +483,13 @@ QImage Logo() {
     rule.setColorAt(0, QColor(200, 160, 40));
     rule.setColorAt(1, QColor(200, 160, 40, 0));
     painter.fillRect(QRectF(76, 38, 130, 2), rule);
-    painter.setFont(SansBold(13.5));
+    // The department's name is long: take the largest size that leaves a margin at the right.
+    const QString name = "телекоммуникаций";
+    double nameSize = 13.5;
+    while (nameSize > 8 && QFontMetricsF(SansBold(nameSize)).horizontalAdvance(name) > 209 - 76 - 5) nameSize -= 0.5;
+    painter.setFont(SansBold(nameSize));
     painter.setPen(QColor(16, 48, 110));
-    painter.drawText(QPointF(76, 56), "телекоммуникаций");
+    painter.drawText(QPointF(76, 56), name);
     return image;
 }
 

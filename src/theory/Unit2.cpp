@@ -22,6 +22,7 @@ TPanel* MakePanel(QWidget* parent, const char* name, const QColor& colour) {
 }  // namespace
 
 TForm2::TForm2(TLesson& lesson) : TForm(QStringLiteral("Form2")), Navigator(*this, lesson.State), FLesson(lesson) {
+    SetCaption("Теория");
     SetClientSize(801, 553);
     SetScreenPosition(293, 286);
     SetColour(this, clr::BtnFace());

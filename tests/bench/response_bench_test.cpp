@@ -157,7 +157,7 @@ TEST_F(TBenchTest, NormalPathRunsTheSixInstructionsAndFourMarksInOrder) {
 
 // Each refusal shows its box with every change of its step already made, and changes nothing
 // but the list text the student picked.
-TEST_F(TBenchTest, RefusalsShowTheirTextAndKeepOnlyThePickedListText) {
+TEST(TBenchRefusals, ShowTheirTextAndKeepOnlyThePickedListText) {
     struct TRefusal {
         const char* Name;
         std::function<void(TBenchRig&)> Arrange;

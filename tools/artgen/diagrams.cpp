@@ -2,6 +2,7 @@
 // the two loopback diagrams of the bench.
 #include <QLinearGradient>
 
+#include <algorithm>
 #include <cmath>
 
 #include "artworks.h"
@@ -57,7 +58,18 @@ void Box(QPainter& painter, const QRectF& rect, QColor fill, const QStringList& 
     painter.setPen(QPen(border, 1.3));
     painter.setBrush(g);
     painter.drawRoundedRect(rect, 5, 5);
-    if (!lines.isEmpty()) PaintCaption(painter, rect, lines, SansBold(textSize), Ink, QColor(0, 0, 0, 0));
+    if (!lines.isEmpty()) {
+        // Long names in narrow boxes ("4АК/8АК") step down in size until they fit inside the border.
+        QFont font = SansBold(textSize);
+        for (double size = textSize; size > 8; size -= 0.5) {
+            font = SansBold(size);
+            const QFontMetricsF metrics(font);
+            double widest = 0;
+            for (const QString& line : lines) widest = std::max(widest, metrics.horizontalAdvance(line));
+            if (widest <= rect.width() - 8) break;
+        }
+        PaintCaption(painter, rect, lines, font, Ink, QColor(0, 0, 0, 0));
+    }
     painter.restore();
 }
 
@@ -270,7 +282,7 @@ QImage ConnectionTypes() {
         const QRectF panel(x, y, 224, 148);
         Box(painter, panel, QColor(246, 249, 255), {}, 12, QColor(150, 170, 205));
         Label(painter, QPointF(panel.center().x(), y + 18), kinds[i].Name, 12, LinkBlue, true);
-        const QRectF a(x + 14, y + 46, 64, 74), b(x + 146, y + 46, 64, 74);
+        const QRectF a(x + 10, y + 46, 72, 74), b(x + 142, y + 46, 72, 74);
         Node(painter, a, {kinds[i].Left}, "ОРТЕКС");
         Node(painter, b, {kinds[i].Right}, "ОРТЕКС");
         E1Link(painter, QPointF(a.right(), a.center().y() + 10), QPointF(b.left(), b.center().y() + 10), "E1");
@@ -327,12 +339,13 @@ QImage VoiceTransit() {
     Antialias(painter);
     Title(painter, size.width(), "Транзит каналов ТЧ");
     TwoNodes(painter, size, {"4ТЧ", "4ТЕМ", "ЦП-91"}, {"4ТЧ", "4ТЕМ", "ЦП-91"}, 86, 190);
-    for (const auto& [y, name] : {std::pair{146.0, "каналы ТЧ"}, std::pair{196.0, "ТЧ + сигнализация E&M"}}) {
-        Box(painter, QRectF(20, y - 20, 120, 40), DeviceFill, {"аппаратура", "ТЧ"}, 11);
-        Box(painter, QRectF(size.width() - 140, y - 20, 120, 40), DeviceFill, {"аппаратура", "ТЧ"}, 11);
-        Line(painter, QPointF(140, y), QPointF(200, y), Ink, 1.6, false, true);
-        Line(painter, QPointF(size.width() - 140, y), QPointF(size.width() - 200, y), Ink, 1.6, false, true);
-        Label(painter, QPointF(size.width() / 2.0, y + 10), name, 11, QColor(90, 100, 130));
+    // One row of equipment for each channel module, level with the module it feeds: the rows of
+    // a node of 190 pixels with three modules stand 53 pixels apart, the first centred at 136.
+    for (const auto& [y, name] : {std::pair{136.0, "аппаратура ТЧ"}, std::pair{189.0, "ТЧ + сигнализация E&M"}}) {
+        Box(painter, QRectF(14, y - 17, 148, 34), DeviceFill, {name}, 11);
+        Box(painter, QRectF(size.width() - 162, y - 17, 148, 34), DeviceFill, {name}, 11);
+        Line(painter, QPointF(162, y), QPointF(200, y), Ink, 1.6, false, true);
+        Line(painter, QPointF(size.width() - 162, y), QPointF(size.width() - 200, y), Ink, 1.6, false, true);
     }
     Label(painter, QPointF(size.width() / 2.0, 318), "4-проводные каналы ТЧ (0,3–3,4 кГц) передаются транзитом", 13);
     Figure(painter, size, "Рис. 5. Транзит каналов ТЧ: 4ТЧ — 4ТЧ, 4ТЕМ — 4ТЕМ");
@@ -387,8 +400,8 @@ QImage DigitalTransit() {
     Terminal(painter, QPointF(size.width() - 80, 180), "АПД");
     Line(painter, QPointF(104, 172), QPointF(200, 152), Ink, 1.6, true, true);
     Line(painter, QPointF(size.width() - 104, 172), QPointF(size.width() - 200, 152), Ink, 1.6, true, true);
-    Label(painter, QPointF(150, 142), "ОЦК 64 кбит/с", 11, Ink, true);
-    Label(painter, QPointF(size.width() - 150, 142), "ОЦК 64 кбит/с", 11, Ink, true);
+    Label(painter, QPointF(142, 140), "ОЦК 64 кбит/с", 10, Ink, true);
+    Label(painter, QPointF(size.width() - 142, 140), "ОЦК 64 кбит/с", 10, Ink, true);
     Label(painter, QPointF(size.width() / 2.0, 300), "Основные цифровые каналы передаются транзитом через модули 4С64", 13);
     Figure(painter, size, "Рис. 8. Транзит цифровых каналов: 4С64 — 4С64 (ОЦК)");
     return image;
@@ -417,8 +430,10 @@ QImage LoopbackDiagram(bool remote) {
     Node(painter, near, {"4Е1"}, "ОРТЕКС");
     if (remote) {
         Node(painter, far, {"4Е1"}, "ОРТЕКС");
-        E1Link(painter, QPointF(near.right(), 94), QPointF(far.left(), 94), "E1");
-        Loop(painter, QPointF(far.left() + 12, 94), 1);
+        // The mirror of the local loop: the line arrives at the far end's port and turns back.
+        E1Link(painter, QPointF(near.right(), 94), QPointF(far.left() - 30, 94), "E1");
+        Line(painter, QPointF(far.left() - 8, 94), QPointF(far.left(), 94), LinkBlue, 4);
+        Loop(painter, QPointF(far.left() - 8, 94), -1);
         Label(painter, QPointF(far.center().x(), 131), "шлейф на дальнем", 10, QColor(170, 40, 30), true);
         Label(painter, QPointF(far.center().x(), 143), "конце линии", 10, QColor(170, 40, 30), true);
         Label(painter, QPointF(near.center().x(), 131), "станция", 10);

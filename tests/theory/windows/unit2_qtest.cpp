@@ -52,6 +52,11 @@ QString VisibleButtons(TForm2* form) {
 
 TBitmap Picture(const char* name) { return LoadPictureFile(WorkPath(name)).Image; }
 
+QColor PixelOf(const TBitmap& bitmap, int x, int y) {
+    const uint8_t* p = bitmap.ScanLine(y) + 3 * x;
+    return QColor(p[2], p[1], p[0]);
+}
+
 QWidget* Quiz(TLessonFixture& fixture, int section) {
     switch (section) {
     case 1: return fixture.Lesson->Form10;
@@ -208,6 +213,24 @@ private slots:
             QVERIFY(!QTest::currentTestFailed());
         }
         QVERIFY(fixture.Boxes.empty());
+    }
+
+    void picturesAreDrawnUnscaledFromTheirTopLeftCorners() {
+        TLessonFixture fixture;
+        TForm2* form = OpenTheory(fixture);
+        ToPage4(fixture);
+        const TBitmap page = Picture("\\Рисунки\\r2.jpg");
+        const TBitmap& back = StoredPicture(":/ui/theory_back.jpg").Image;
+        QCOMPARE(back.Width(), 1024);
+        const QImage screen = form->grab().toImage();
+        // Image2 lies at 0, 0 of Panel3, which lies at 0, 32; its last row is under WebBrowser4.
+        for (const QPoint& at : {QPoint(0, 0), QPoint(360, 200), QPoint(720, 399)}) {
+            QCOMPARE(screen.pixelColor(at + QPoint(0, 32)), PixelOf(page, at.x(), at.y()));
+        }
+        // The background shows beside the panels, at its own size.
+        for (const QPoint& at : {QPoint(790, 300), QPoint(730, 10), QPoint(760, 540)}) {
+            QCOMPARE(screen.pixelColor(at), PixelOf(back, at.x(), at.y()));
+        }
     }
 
     void closedByItsTitleBarOnPage7ReopensOnPage7() {

@@ -252,9 +252,10 @@ QImage TheoryBack() {
 QImage BenchBack() {
     TCubeGround ground{QColor(74, 92, 124), QColor(150, 166, 190), QColor(220, 236, 255, 90), QPointF(560, 140),
                        420, 24, 20, 64, QColor(150, 195, 225), 51,
-                       // the three instruments and the wiring drawn over this ground
+                       // the three instruments and the wiring drawn over this ground, the instruction
+                       // line and the step controls with their marks, which stay easy to read
                        {QRectF(362, 90, 405, 149), QRectF(362, 266, 261, 109), QRectF(362, 402, 293, 133),
-                        QRectF(34, 274, 341, 237)}};
+                        QRectF(34, 274, 341, 237), QRectF(26, 10, 560, 34), QRectF(10, 74, 215, 200)}};
     return PaintCubeGround(QSize(801, 545), ground);
 }
 

@@ -415,7 +415,8 @@ QImage ResultBack() {
     const QStringList quotes{"ОРТЕКС 124,50 +1,2%", "E1 2048 +0,8%", "ТЧ 3,1 -0,3%",  "ОЦК 64,00 +2,1%",
                              "ЦП-91 98,10 +0,4%", "4ТЧ 36,25 -0,1%", "БП24 60,00 +0,6%"};
     for (int band = 0; band < 2; ++band) {
-        const double top = band == 0 ? 198 : 392;
+        // The first band runs along the top of the part the dialog shows, above its texts.
+        const double top = band == 0 ? 6 : 392;
         painter.fillRect(QRectF(0, top, size.width(), 26), QColor(0, 20, 40, 120));
         painter.setPen(QPen(QColor(120, 230, 240, 120), 1.0));
         painter.drawLine(QPointF(0, top + 0.5), QPointF(size.width(), top + 0.5));

@@ -17,8 +17,8 @@ TForm9::TForm9(TLesson& lesson) : TForm(QStringLiteral("Form9")), FLesson(lesson
     Image1 = MakeImage(this, "Image1", 0, 0, 825, 569, ":/ui/intro_back.jpg");
     EffectButton4 = MakeButton(this, "EffectButton4", 24, 8, 145, 25, "intro_preface", "Предисловие");
     EffectButton1 = MakeButton(this, "EffectButton1", 176, 8, 145, 25, "intro_goal", "Цель работы");
-    EffectButton2 = MakeButton(this, "EffectButton2", 328, 8, 305, 25, "intro_terms",
-                               "Основные термины и понятия");
+    EffectButton2 =
+        MakeButton(this, "EffectButton2", 328, 8, 305, 25, "intro_terms", "Основные термины и понятия");
     EffectButton5 = MakeButton(this, "EffectButton5", 640, 8, 153, 25, "intro_cert", "Сертификация");
     WebBrowser1 = Place(new THtmlView(), this, "WebBrowser1", 24, 40, 777, 465);
     EffectButton3 = MakeButton(this, "EffectButton3", 704, 512, 89, 33, "intro_menu", "Меню");

@@ -21,7 +21,8 @@ TPanel* MakePanel(QWidget* parent, const char* name, const QColor& colour) {
 
 }  // namespace
 
-TForm2::TForm2(TLesson& lesson) : TForm(QStringLiteral("Form2")), Navigator(*this, lesson.State), FLesson(lesson) {
+TForm2::TForm2(TLesson& lesson)
+    : TForm(QStringLiteral("Form2")), Navigator(*this, lesson.State), FLesson(lesson) {
     SetCaption("Теория");
     SetClientSize(801, 553);
     SetScreenPosition(293, 286);
@@ -36,7 +37,8 @@ TForm2::TForm2(TLesson& lesson) : TForm(QStringLiteral("Form2")), Navigator(*thi
     EffectButton7 = MakeButton(this, "EffectButton7", 184, 8, 177, 17, "jump_scheme", "Структурная схема");
     EffectButton8 = MakeButton(this, "EffectButton8", 368, 8, 177, 17, "jump_types", "Типы соединений");
     EffectButton9 = MakeButton(this, "EffectButton9", 552, 8, 177, 17, "jump_blocks", "Описание блоков");
-    for (TEffectButton* hidden : {EffectButton1, EffectButton2, EffectButton7, EffectButton8, EffectButton9}) {
+    for (TEffectButton* hidden :
+         {EffectButton1, EffectButton2, EffectButton7, EffectButton8, EffectButton9}) {
         hidden->hide();
     }
 
@@ -78,7 +80,8 @@ void TForm2::FormCreate() {
     Maximize();
     Image1->LoadFromFile(WorkPath("\\Рисунки\\r1.jpg"));
     WebBrowser2->Navigate(ExePath("html\\har.htm"));
-    for (TEffectButton* hidden : {EffectButton1, EffectButton2, EffectButton7, EffectButton8, EffectButton9}) {
+    for (TEffectButton* hidden :
+         {EffectButton1, EffectButton2, EffectButton7, EffectButton8, EffectButton9}) {
         hidden->hide();
     }
     Navigator.Start();

@@ -70,8 +70,8 @@ public:
 
 private:
     TLesson& FLesson;
-    std::array<QWidget*, 11> FElements{};  // by TTheoryElement
-    std::array<TImage*, 2> FPictures{};    // by TTheoryPicture
+    std::array<QWidget*, 11> FElements{};   // by TTheoryElement
+    std::array<TImage*, 2> FPictures{};     // by TTheoryPicture
     std::array<THtmlView*, 4> FBrowsers{};  // by TTheoryBrowser
 };
 

@@ -83,7 +83,7 @@ public:
         Lesson.Lesson->State.Unlock(csTest);
         // Should a pass get stuck in a modal loop, both windows are closed so that the test ends.
         QObject::connect(&FWatchdog, &QTimer::timeout, [this] {
-            WatchdogFired = true;
+            PassStuck = true;
             Result->Close();
             Test->Close();
         });
@@ -95,7 +95,14 @@ public:
     // Presses "Защита" in the main menu; inTest runs inside the test window's modal loop.
     // Returns when the test window has closed.
     void RunPass(std::function<void()> inTest) {
-        WhenActive(Test, std::move(inTest));
+        WhenActive(Test, [this, inTest = std::move(inTest)] {
+            inTest();
+            // Every pass a test drives ends with the test window asked to close.
+            if (Test->InModalLoop() && Test->ModalResult() == mrNone) {
+                PassStuck = true;
+                Test->Close();
+            }
+        });
         Click(Main->EffectButton5);
     }
 
@@ -131,7 +138,8 @@ public:
     TForm1* Main;
     TForm3* Test;
     TForm8* Result;
-    bool WatchdogFired = false;
+    // A pass did not end the way the windows should have ended it.
+    bool PassStuck = false;
 
 private:
     QTimer FWatchdog;

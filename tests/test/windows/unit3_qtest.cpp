@@ -78,7 +78,7 @@ private slots:
             expected << Expected(form, 3);
             Click(form->EffectButton2);
         });
-        QVERIFY(!f.WatchdogFired);
+        QVERIFY(!f.PassStuck);
         QCOMPARE(exclusive, QList<bool>({false, true}));
         QCOMPARE(seen.size(), expected.size());
         for (qsizetype i = 0; i < seen.size(); ++i) {
@@ -113,7 +113,7 @@ private slots:
             else
                 Click(form->EffectButton2);
         });
-        QVERIFY(!f.WatchdogFired);
+        QVERIFY(!f.PassStuck);
         QCOMPARE(countAtLeaving, 5);
         QVERIFY(!form->isVisible());
         QCOMPARE(form->CloseCount(), 1);

@@ -77,7 +77,7 @@ private slots:
             seen.CountAfterDialog = f.Test->CorrectCount();
         });
 
-        QVERIFY(!f.WatchdogFired);
+        QVERIFY(!f.PassStuck);
         QCOMPARE(seen.Caption, QStringLiteral("Результат"));
         QCOMPARE(seen.Right, QStringLiteral("Правильно отвечено: %1").arg(right));
         QCOMPARE(seen.Wrong, QStringLiteral("Неправильно отвечено: %1").arg(15 - right));
@@ -121,7 +121,7 @@ private slots:
                 Click(f.Result->EffectButton2);
             });
         });
-        QVERIFY(!f.WatchdogFired);
+        QVERIFY(!f.PassStuck);
         QCOMPARE(views, QStringList({ResultViewWithFile, ConfirmView, ResultViewWithFile}));
         QCOMPARE(f.Result->CloseCount(), 2);
         QCOMPARE(f.Test->CloseCount(), 2);
@@ -148,7 +148,7 @@ private slots:
                 Click(f.Result->EffectButton2);
             });
         });
-        QVERIFY(!f.WatchdogFired);
+        QVERIFY(!f.PassStuck);
         QCOMPARE(views, QStringList({ResultViewWithFile, ConfirmView, ResultViewWithFile,
                                      ResultViewWritten, QStringLiteral("Правильно отвечено: 12"),
                                      QStringLiteral("Неправильно отвечено: 3")}));
@@ -190,7 +190,7 @@ private slots:
                 Click(f.Result->EffectButton2);
             });
         });
-        QVERIFY(!f.WatchdogFired);
+        QVERIFY(!f.PassStuck);
         QCOMPARE(boxesAfterFirstTry, size_t(1));
         QCOMPARE(views, QStringList({ConfirmView, ConfirmView, ResultViewWithFile}));
         QCOMPARE(f.Lesson.Boxes.size(), size_t(2));
@@ -213,7 +213,7 @@ private slots:
         f.RunPass([&] {
             f.AnswerAll(14, TLastQuestion::Right, [&] { Click(f.Result->EffectButton2); });
         });
-        QVERIFY(!f.WatchdogFired);
+        QVERIFY(!f.PassStuck);
         QCOMPARE(f.Lesson.Boxes.size(), size_t(1));
         QCOMPARE(f.Lesson.Boxes[0].Kind, TBoxKind::Error);
         QVERIFY(!f.Result->isVisible());

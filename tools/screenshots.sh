@@ -29,12 +29,12 @@ click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.3; xdo
 shot cover
 click 436 392          # "Начать работу"
 shot registration
-xdotool mousemove --window "$window" 500 274 click 1
-xdotool type --delay 30 "Иванов"
-xdotool mousemove --window "$window" 500 322 click 1
-xdotool type --delay 30 "Пётр"
-xdotool mousemove --window "$window" 500 370 click 1
-xdotool type --delay 30 "ТКС-41"
+# xdotool types a character the keyboard map lacks by remapping a spare key for it; the program
+# must see each remapping before the next key, hence the slow typing.
+field() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.5; xdotool type --delay 200 "$3"; sleep 0.5; }
+field 500 274 "Иванов"
+field 500 322 "Пётр"
+field 500 370 "ТКС-41"
 click 616 420         # "Готово"
 shot menu
 click 696 504          # help icon

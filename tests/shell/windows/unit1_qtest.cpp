@@ -132,6 +132,58 @@ private slots:
         QVERIFY(fixture.Lesson->Form9->WebBrowser1->CurrentFile().ends_with("/html/Vved1.htm"));
     }
 
+    // Every button of the main window has its two stored faces and fades between them when the
+    // pointer comes and goes; start-up decodes every stored picture without an error box.
+    void everyButtonFadesBetweenItsTwoStoredFaces() {
+        TLessonFixture fixture;
+        QVERIFY(fixture.Boxes.empty());
+        TForm1* form = fixture.Lesson->Form1;
+        form->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        struct TFace {
+            const char* Name;
+            QSize Picture;
+            int Interval;
+        };
+        const TFace faces[] = {
+            {"EffectButton10", {201, 81}, 300}, {"EffectButton11", {89, 33}, 300},
+            {"EffectButton1", {170, 58}, 200},  {"EffectButton2", {170, 58}, 200},
+            {"EffectButton3", {170, 58}, 200},  {"EffectButton4", {170, 58}, 200},
+            {"EffectButton5", {170, 58}, 200},  {"EffectButton6", {49, 49}, 300},
+            {"EffectButton7", {50, 50}, 300},   {"EffectButton8", {121, 33}, 300},
+            {"EffectButton12", {137, 33}, 300}, {"EffectButton9", {89, 33}, 300},
+        };
+        // Bring every button into view in turn: the cover, the registration panel, the menu with
+        // every stage unlocked, the help panel.
+        auto reveal = [&](const char* name) {
+            const QString n = QString::fromLatin1(name);
+            if (n == "EffectButton11") Click(Find<QWidget>(form, "EffectButton10"));
+            if (n == "EffectButton1") {
+                Click(Find<QWidget>(form, "EffectButton11"));
+                for (TCourseStage stage : {csTheory, csBench, csTask, csTest})
+                    fixture.Lesson->State.Unlock(stage);
+            }
+            if (n == "EffectButton8") Click(Find<QWidget>(form, "EffectButton6"));
+        };
+        for (const TFace& face : faces) {
+            reveal(face.Name);
+            auto* button = Find<TEffectButton>(form, face.Name);
+            QVERIFY2(button->isVisible(), face.Name);
+            QVERIFY2(!button->accessibleName().isEmpty(), face.Name);
+            QCOMPARE(button->Interval(), face.Interval);
+            QCOMPARE(QSize(button->LeaveImage().Width(), button->LeaveImage().Height()),
+                     face.Picture);
+            QCOMPARE(QSize(button->EnterImage().Width(), button->EnterImage().Height()),
+                     face.Picture);
+            QVERIFY2(!(button->LeaveImage() == button->EnterImage()), face.Name);
+            const int before = button->FramesDrawn();
+            QTest::mouseMove(button, QPoint(3, 3));
+            QTest::mouseMove(form, QPoint(805, 598));
+            QCOMPARE(button->FramesDrawn() - before, 2 * (face.Interval + 1));
+        }
+        QVERIFY(fixture.Boxes.empty());
+    }
+
     void markDoneLoadsTheDonePictureIntoTheEnterImageAndAMissingOneChangesNothing() {
         TLessonFixture fixture;
         TForm1* form = fixture.Lesson->Form1;

@@ -1,21 +1,89 @@
-// The configuration task window.
+// The configuration task window: the load of the drawn variant, the seven module counts and their
+// check.
 #pragma once
 
+#include <QGroupBox>
+#include <QLabel>
+#include <array>
+
+#include "platform/controls.h"
 #include "platform/form.h"
+#include "task/config_task.h"
+#include "widgets/eff_button.h"
 
 namespace ortex {
 
 struct TLesson;
 
+// Modeless. Every activation sets the task up afresh with a new variant, as the creation did.
 class TForm5 : public TForm {
     Q_OBJECT
 public:
     explicit TForm5(TLesson& lesson);
-    void FormCreate();
 
+    // The set-up: at creation and at every activation.
+    void FormCreate();
+    void EffectButton1Click();
+    void EffectButton2Click();
+    void Edit1KeyPress(char16_t& key);
+    void Edit2KeyPress(char16_t& key);
+    void Edit3KeyPress(char16_t& key);
+    void Edit4KeyPress(char16_t& key);
+    void Edit5KeyPress(char16_t& key);
+    void Edit6KeyPress(char16_t& key);
+    void Edit7KeyPress(char16_t& key);
+
+    const TConfigTask& Task() const { return FTask; }
+
+    QGroupBox* GroupBox1;
+    TImage* Image3;
+    QLabel* Label1;
+    QGroupBox* GroupBox2;
+    TImage* Image2;
+    QLabel* Label2;
+    QLabel* Label10;
+    QLabel* Label3;
+    QLabel* Label12;
+    QLabel* Label4;
+    QLabel* Label13;
+    QGroupBox* GroupBox3;
+    TImage* Image4;
+    QGroupBox* GroupBox4;
+    QGroupBox* GroupBox10;
+    QGroupBox* GroupBox7;
+    QGroupBox* GroupBox5;
+    QGroupBox* GroupBox8;
+    QGroupBox* GroupBox6;
+    QGroupBox* GroupBox9;
+    TEdit* Edit1;
+    TEdit* Edit2;
+    TEdit* Edit3;
+    TEdit* Edit4;
+    TEdit* Edit5;
+    TEdit* Edit6;
+    TEdit* Edit7;
+    QLabel* Label5;
+    QLabel* Label6;
+    QLabel* Label7;
+    QLabel* Label8;
+    QLabel* Label9;
+    QLabel* Label14;
+    QLabel* Label11;
+    TEffectButton* EffectButton1;
+    TEffectButton* EffectButton2;
+
+protected:
+    void FormActivate() override { FormCreate(); }
 
 private:
+    // Entry 1 to 7.
+    TEdit* Entry(int entry) const { return FEntries[entry - 1]; }
+    // Carries out the key filter's verdict on a key typed into entry 1 to 7.
+    void FilterKey(int entry, char16_t& key);
+
     TLesson& FLesson;
+    TConfigTask FTask;
+    std::array<TEdit*, EntryCount> FEntries{};
 };
 
 }  // namespace ortex

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the release preset with the benchmarks, and runs every benchmark
+# program (benchmarks/bench_*.cpp) and the start-up comparison (benchmarks/startup.sh). Each prints
+# its figure next to a floor measured in the same run. Fails when a program fails to build or run.
+# Usage: scripts/benchmarks.sh [build dir]   (default: the release preset's build/release)
+#   BENCH_JOBS        parallel build jobs (default: all processors)
+#   BENCH_REPETITIONS repetitions of each benchmark, whose median is reported (default: 5)
+#   STARTUP_RUNS      start-ups of each program in the comparison (default: 15)
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+repo="$(dirname "$here")"
+jobs="${BENCH_JOBS:-$(nproc)}"
+repetitions="${BENCH_REPETITIONS:-5}"
+
+mapfile -t wanted < <(grep -v '^\s*#' "$here/packages.txt" | sed '/^\s*$/d')
+missing=()
+for pkg in "${wanted[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$pkg")
+  fi
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  if [ "$(id -u)" -eq 0 ]; then
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  elif command -v sudo >/dev/null 2>&1; then
+    sudo apt-get update -qq
+    sudo DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  else
+    echo "Please run as root: apt-get install ${missing[*]}" >&2
+    exit 1
+  fi
+fi
+
+cd "$repo"
+if [ $# -gt 0 ]; then
+  build="$(realpath -m "$1")"
+  cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORTEX_BENCHMARKS=ON >/dev/null
+else
+  build="$repo/build/release"
+  cmake --preset release -DORTEX_BENCHMARKS=ON >/dev/null
+fi
+
+benches=()
+for src in benchmarks/bench_*.cpp; do benches+=("$(basename "$src" .cpp)"); done
+failed=()
+
+cmake --build "$build" -j "$jobs" --target "${benches[@]}"
+export QT_QPA_PLATFORM=offscreen
+for bench in "${benches[@]}"; do
+  echo "== $bench"
+  if ! "$build/benchmarks/$bench" --benchmark_repetitions="$repetitions" \
+      --benchmark_report_aggregates_only=true --benchmark_color=false; then
+    failed+=("$bench")
+  fi
+done
+unset QT_QPA_PLATFORM
+
+# The comparison needs the whole program and the lesson's content beside it.
+echo "== start-up"
+if cmake --build "$build" -j "$jobs" --target ortex startup_bare startup_lesson; then
+  "$here/../benchmarks/startup.sh" "$build" "${STARTUP_RUNS:-15}" || failed+=("startup")
+else
+  failed+=("startup (build)")
+fi
+
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "FAILED: ${failed[*]}" >&2
+  exit 1
+fi

@@ -41,6 +41,7 @@ public:
     TEffectButton* EffectButton4;
 
 protected:
+    // Shown or activated, the dialog always opens on the counts.
     void FormActivate() override { FormCreate(); }
     void FormShow() override { FormCreate(); }
     void FormClose() override;

@@ -1,0 +1,319 @@
+// The task window driven with real clicks and keys: the set-up at each activation, right and wrong
+// counts, texts that do not convert, the key filter with its Enter chain, and finishing.
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QtTest>
+
+#include "lesson_fixture.h"
+#include "platform/application.h"
+#include "platform/paths.h"
+#include "platform/picture.h"
+#include "shell/Unit1.h"
+#include "task/Unit5.h"
+
+using namespace ortex;
+using namespace ortex::testing;
+
+namespace {
+
+void Click(QWidget* widget) {
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+void CloseBox(QWidget* window) {
+    QCloseEvent event;
+    QApplication::sendEvent(window, &event);
+}
+
+// Ctrl+V as the keyboard sends it: its text is the control character 0x16, not a letter.
+void PasteKey(QWidget* edit) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QString(QChar(0x16)));
+    QApplication::sendEvent(edit, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_V, Qt::ControlModifier, QString(QChar(0x16)));
+    QApplication::sendEvent(edit, &release);
+}
+
+// A registered lesson with "Задача" in the menu.
+struct TTaskFixture {
+    TTaskFixture() {
+        Main = Lesson.Lesson->Form1;
+        Task = Lesson.Lesson->Form5;
+        Main->Show();
+        (void)QTest::qWaitFor([this] { return Application().ActiveForm() == Main; });
+        Click(Main->EffectButton10);
+        Click(Main->EffectButton11);
+        Lesson.Lesson->State.Unlock(csTask);
+    }
+
+    TCourseState& State() { return Lesson.Lesson->State; }
+
+    // Presses "Задача" in the menu and waits for the task window to become the active one.
+    bool Open() {
+        Click(Main->EffectButton4);
+        return QTest::qWaitFor([this] { return Application().ActiveForm() == Task; });
+    }
+
+    // The student goes to the menu window.
+    bool ToMain() {
+        Main->activateWindow();
+        return QTest::qWaitFor([this] { return Application().ActiveForm() == Main; });
+    }
+
+    TEdit* Entry(int entry) const {
+        return Task->findChild<TEdit*>(QStringLiteral("Edit%1").arg(entry));
+    }
+
+    QStringList Entries() const {
+        QStringList texts;
+        for (int entry = 1; entry <= EntryCount; ++entry) texts << Entry(entry)->text();
+        return texts;
+    }
+
+    // Replaces an entry's text by typing over it.
+    void Type(int entry, const QString& text) {
+        Entry(entry)->setFocus();
+        Entry(entry)->selectAll();
+        TypeText(Entry(entry), text);
+    }
+
+    // Types the expected counts of the variant on screen, each with a leading zero, which still
+    // converts to the same number; wrongEntry, when given, gets one more than expected.
+    void TypeCounts(int wrongEntry = 0) {
+        for (int entry = 1; entry <= EntryCount; ++entry) {
+            const int count = TConfigTask::ExpectedCount(Task->Task().Variant(), entry);
+            Type(entry, "0" + QString::number(entry == wrongEntry ? count + 1 : count));
+        }
+    }
+
+    // The three load figures shown, as the variant gives them.
+    bool ShowsTheLoadOfTheVariant() const {
+        const TLoad& load = TConfigTask::LoadVariant(Task->Task().Variant());
+        return Task->Label10->text() == QString::number(load.TransitChannels) &&
+               Task->Label12->text() == QString::number(load.DigitalChannels) &&
+               Task->Label13->text() == QString::number(load.ExchangeLines);
+    }
+
+    // The set-up's screen: placed at 0, 100, every entry "0", "Меню" hidden, the load shown.
+    bool FreshlySetUp() const {
+        return Task->pos() == QPoint(0, 100) && Entries() == QStringList(EntryCount, "0") &&
+               Task->EffectButton2->isHidden() && ShowsTheLoadOfTheVariant();
+    }
+
+    TLessonFixture Lesson;
+    TForm1* Main;
+    TForm5* Task;
+};
+
+const QString Zeros = QStringList(EntryCount, "0").join(' ');
+
+}  // namespace
+
+class TUnit5Test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyActivationSetsTheTaskUpAfresh() {
+        TTaskFixture f;
+        QVERIFY(!f.Task->isVisible());
+        QCOMPARE(f.Task->Caption(), QStringLiteral("Задача"));
+        QVERIFY(f.FreshlySetUp());
+        QVERIFY(f.Open());
+        QVERIFY(f.FreshlySetUp());
+
+        // Moved, typed into and solved, then left for the menu and taken up again.
+        f.Task->move(300, 250);
+        f.TypeCounts();
+        Click(f.Task->EffectButton1);
+        QVERIFY(!f.Task->EffectButton2->isHidden());
+        QVERIFY(f.ToMain());
+        QVERIFY(f.Task->isVisible());
+        f.Task->activateWindow();
+        QVERIFY(QTest::qWaitFor([&] { return Application().ActiveForm() == f.Task; }));
+        QVERIFY(f.FreshlySetUp());
+
+        // "Задача" while the task is shown but the menu has the focus sets it up too.
+        f.Type(2, "7");
+        QVERIFY(f.ToMain());
+        QVERIFY(f.Open());
+        QVERIFY(f.FreshlySetUp());
+        QCOMPARE(f.Lesson.Boxes.size(), size_t(1));
+    }
+
+    void rightCountsShowPravilnoThenMenuFinishesTheStage_data() {
+        QTest::addColumn<bool>("pictureThere");
+        QTest::newRow("done picture there") << true;
+        QTest::newRow("done picture missing") << false;
+    }
+
+    void rightCountsShowPravilnoThenMenuFinishesTheStage() {
+        QFETCH(bool, pictureThere);
+        TTaskFixture f;
+        if (!pictureThere) QVERIFY(f.Lesson.Remove("Рисунки/Button/z4.3.bmp"));
+        QVERIFY(f.Open());
+        const int variant = f.Task->Task().Variant();
+        f.TypeCounts();
+        const QStringList typed = f.Entries();
+        bool menuHiddenAtBox = false;
+        SetMessageBoxObserver([&](const TShownBox& box) {
+            f.Lesson.Boxes.push_back(box);
+            menuHiddenAtBox = f.Task->EffectButton2->isHidden();
+        });
+        Click(f.Task->EffectButton1);
+        QCOMPARE(f.Lesson.Boxes.size(), size_t(1));
+        QCOMPARE(f.Lesson.Boxes[0].Kind, TBoxKind::System);
+        QCOMPARE(f.Lesson.Boxes[0].Title, QStringLiteral("Результат"));
+        QCOMPARE(f.Lesson.Boxes[0].Text, QStringLiteral("Правильно"));
+        QVERIFY(menuHiddenAtBox);
+        QVERIFY(!f.Task->EffectButton2->isHidden());
+        // Coming back from the box set nothing up again.
+        QCOMPARE(f.Entries(), typed);
+        QCOMPARE(f.Task->Task().Variant(), variant);
+        Click(f.Task->EffectButton1);
+        QCOMPARE(f.Lesson.Boxes.back().Text, QStringLiteral("Правильно"));
+
+        Click(f.Task->EffectButton2);
+        QVERIFY(!f.Task->isVisible());
+        QTRY_COMPARE(Application().ActiveForm(), static_cast<TForm*>(f.Main));
+        QCOMPARE(f.State().Done[csTask], pictureThere);
+        QCOMPARE(f.State().Unlocked[csTest], pictureThere);
+        QCOMPARE(f.Main->EffectButton5->isHidden(), !pictureThere);
+        QCOMPARE(f.Lesson.Boxes.size(), size_t(pictureThere ? 2 : 3));
+        if (pictureThere) {
+            QVERIFY(f.Main->EffectButton4->EnterImage() ==
+                    LoadPictureFile(WorkPath("\\Рисунки\\Button\\z4.3.bmp")).Image);
+        } else {
+            QCOMPARE(f.Lesson.Boxes.back().Kind, TBoxKind::Error);
+        }
+    }
+
+    void oneWrongCountResetsEveryEntryAfterTheBox_data() {
+        QTest::addColumn<int>("wrongEntry");
+        QTest::newRow("chassis") << 1;
+        QTest::newRow("4ТЧ, converted last") << 3;
+        QTest::newRow("БП24, the last entry") << 7;
+    }
+
+    void oneWrongCountResetsEveryEntryAfterTheBox() {
+        QFETCH(int, wrongEntry);
+        TTaskFixture f;
+        QVERIFY(f.Open());
+        const int variant = f.Task->Task().Variant();
+        f.TypeCounts(wrongEntry);
+        const QStringList typed = f.Entries();
+        QStringList atBox;
+        SetMessageBoxObserver([&](const TShownBox& box) {
+            f.Lesson.Boxes.push_back(box);
+            atBox = f.Entries();
+        });
+        Click(f.Task->EffectButton1);
+        QCOMPARE(f.Lesson.Boxes.size(), size_t(1));
+        QCOMPARE(f.Lesson.Boxes[0].Kind, TBoxKind::System);
+        QCOMPARE(f.Lesson.Boxes[0].Title, QStringLiteral("Результат"));
+        QCOMPARE(f.Lesson.Boxes[0].Text, QStringLiteral("Расчет не верен!"));
+        QCOMPARE(atBox, typed);
+        QCOMPARE(f.Entries().join(' '), Zeros);
+        QCOMPARE(f.Task->Task().Variant(), variant);
+        QVERIFY(f.ShowsTheLoadOfTheVariant());
+        QVERIFY(f.Task->EffectButton2->isHidden());
+    }
+
+    // Texts reach an entry past the key filter by pasting; emptying needs only Delete.
+    void textThatDoesNotConvertGivesOnlyTheConversionError_data() {
+        QTest::addColumn<int>("emptied");
+        QTest::addColumn<int>("pasteInto");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("an emptied entry")
+            << 5 << 0 << "" << "'' is not a valid floating point value";
+        QTest::newRow("pasted letters")
+            << 0 << 2 << "12a" << "'12a' is not a valid floating point value";
+        QTest::newRow("entry 4 is converted before entry 3")
+            << 3 << 4 << "x" << "'x' is not a valid floating point value";
+    }
+
+    void textThatDoesNotConvertGivesOnlyTheConversionError() {
+        QFETCH(int, emptied);
+        QFETCH(int, pasteInto);
+        QFETCH(QString, pasted);
+        QFETCH(QString, message);
+        TTaskFixture f;
+        QVERIFY(f.Open());
+        f.TypeCounts();
+        if (emptied != 0) {
+            f.Entry(emptied)->setFocus();
+            f.Entry(emptied)->selectAll();
+            QTest::keyClick(f.Entry(emptied), Qt::Key_Delete);
+        }
+        if (pasteInto != 0) {
+            QApplication::clipboard()->setText(pasted);
+            f.Entry(pasteInto)->setFocus();
+            f.Entry(pasteInto)->selectAll();
+            PasteKey(f.Entry(pasteInto));
+            QCOMPARE(f.Entry(pasteInto)->text(), pasted);
+        }
+        const QStringList before = f.Entries();
+        Click(f.Task->EffectButton1);
+        QCOMPARE(f.Lesson.Boxes.size(), size_t(1));
+        QCOMPARE(f.Lesson.Boxes[0].Kind, TBoxKind::Error);
+        QCOMPARE(f.Lesson.Boxes[0].Text, message);
+        QCOMPARE(f.Entries(), before);
+        QVERIFY(f.Task->EffectButton2->isHidden());
+    }
+
+    void keyFilterPassesDigitsAndBackspaceAndEnterFollowsTheRows() {
+        TTaskFixture f;
+        QVERIFY(f.Open());
+        f.Type(6, QStringLiteral("1a-, б2.3"));
+        QCOMPARE(f.Entry(6)->text(), QStringLiteral("123"));
+        QTest::keyClick(f.Entry(6), Qt::Key_Backspace);
+        QCOMPARE(f.Entry(6)->text(), QStringLiteral("12"));
+        f.Type(1, QStringLiteral("00042"));
+        QCOMPARE(f.Entry(1)->text(), QStringLiteral("00042"));
+
+        const QStringList texts = f.Entries();
+        QStringList enter;
+        f.Entry(1)->setFocus();
+        for (int i = 0; i < EntryCount; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            enter << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(enter.join(' '),
+                 QStringLiteral("Edit7 Edit4 Edit2 Edit5 Edit3 Edit6 EffectButton1"));
+        QCOMPARE(f.Entries(), texts);
+        QVERIFY(f.Lesson.Boxes.empty());
+
+        QStringList tab;
+        f.Entry(1)->setFocus();
+        for (int i = 0; i < EntryCount - 1; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            tab << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(tab.join(' '), QStringLiteral("Edit2 Edit3 Edit4 Edit5 Edit7 Edit6"));
+    }
+
+    void closeBoxAfterPravilnoLeavesTheTestLockedAndTheNextOpeningStartsAfresh() {
+        TTaskFixture f;
+        QVERIFY(f.Open());
+        f.TypeCounts();
+        Click(f.Task->EffectButton1);
+        QVERIFY(!f.Task->EffectButton2->isHidden());
+        CloseBox(f.Task);
+        QVERIFY(!f.Task->isVisible());
+        QVERIFY(!f.State().Unlocked[csTest]);
+        QVERIFY(!f.State().Done[csTask]);
+        QVERIFY(f.Main->EffectButton5->isHidden());
+        QVERIFY(f.ToMain());
+        QVERIFY(f.Open());
+        QVERIFY(f.FreshlySetUp());
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    Application();
+    TUnit5Test test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "unit5_qtest.moc"

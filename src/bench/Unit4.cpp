@@ -67,6 +67,10 @@ TComboBox* MakeList(QWidget* parent, const char* name, int top,
     auto* list = Place(new TComboBox(), parent, name, 104, top, 113, 24);
     list->setFont(MakeFont("Arial", 13, fsBold));
     list->setItemDelegate(new TFixedItemHeight(list));
+    // The field keeps the window colour of an edit, not the panel's.
+    QPalette palette = list->palette();
+    palette.setColor(QPalette::Base, clr::White());
+    list->setPalette(palette);
     for (const char* item : items) list->addItem(QString::fromUtf8(item));
     // No item is picked before the student picks one; the list shows its prompt.
     list->setCurrentIndex(-1);

@@ -107,6 +107,10 @@ TForm5::TForm5(TLesson& lesson)
         this->*row.Box = box;
         this->*row.Edit = Place(new TEdit(), box, row.EditName, 8, 24, 49, 27);
         (this->*row.Edit)->setFont(moduleFont);
+        // The field keeps the window colour of an edit, not the box's.
+        QPalette palette = (this->*row.Edit)->palette();
+        palette.setColor(QPalette::Base, clr::White());
+        (this->*row.Edit)->setPalette(palette);
         this->*row.Unit = MakeText(box, row.UnitName, 72, 32, QStringLiteral("шт."), moduleFont);
     }
     FEntries = {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7};

@@ -1,14 +1,209 @@
-// The quiz window of the section "Структурная схема".
+// The quiz window of the section "Структурная схема", and what the three quiz windows share.
 #include "theory/Unit10.h"
 
+#include <algorithm>
+#include <string>
+
+#include "platform/binding.h"
+#include "platform/colours.h"
+#include "platform/fonts.h"
+#include "platform/message_boxes.h"
 #include "shell/Lesson.h"
+#include "shell/WindowKit.h"
+#include "theory/Unit2.h"
 
 namespace ortex {
 
-TForm10::TForm10(TLesson& lesson) : TForm(QStringLiteral("Form10")), FLesson(lesson) {
-    resize(640, 480);
+namespace {
+
+constexpr int LabelLeft = 25;
+// Wide enough for the longest question line, and clear of the arrows at the right.
+constexpr int LabelWidth = 689;
+constexpr int TwoLineHeight = 33;
+constexpr int OneLineHeight = 16;
+constexpr int BoxHeight = 17;
+constexpr int NarrowestBox = 40;
+
+QString Text(const std::string& utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
+
+}  // namespace
+
+TQuizForm::TQuizForm(const QString& objectName, TLesson& lesson, const TQuizLayout& layout)
+    : TForm(objectName), FLesson(lesson), FSection(layout.Section), FQuiz(lesson.State) {
+    SetCaption(QStringLiteral("Вопросы раздела \"%1\"").arg(QString::fromUtf8(TSectionQuiz::SectionTitle(FSection))));
+    SetTitleButtons(false);
+    SetScreenPosition(layout.ScreenPosition.x(), layout.ScreenPosition.y());
+    SetClientSize(layout.ClientSize.width(), layout.ClientSize.height());
+    SetColour(this, clr::BtnFace());
+    setFont(MakeFont("MS Sans Serif", 11));
+
+    // Page 2 first, so that page 1 lies on top.
+    Panel2 = Place(new TPanel(), this, "Panel2", layout.Pages[1].Panel.x(), layout.Pages[1].Panel.y(),
+                   layout.Pages[1].Panel.width(), layout.Pages[1].Panel.height());
+    const QRect& image2 = layout.Pages[1].Image;
+    Image2 = MakeImage(Panel2, "Image2", image2.x(), image2.y(), image2.width(), image2.height(),
+                       ":/ui/theory_back.jpg");
+    BuildPage(2, Panel2, layout.Pages[1]);
+
+    Panel1 = Place(new TPanel(), this, "Panel1", layout.Pages[0].Panel.x(), layout.Pages[0].Panel.y(),
+                   layout.Pages[0].Panel.width(), layout.Pages[0].Panel.height());
+    const QRect& image1 = layout.Pages[0].Image;
+    Image1 = MakeImage(Panel1, "Image1", image1.x(), image1.y(), image1.width(), image1.height(),
+                       ":/ui/theory_back.jpg");
+    BuildPage(1, Panel1, layout.Pages[0]);
 }
 
-void TForm10::FormCreate() { SetCaption("Вопросы раздела"); }
+// From the bottom up: labels, boxes, "Ответ", arrow (the picture is already in place).
+void TQuizForm::BuildPage(int page, TPanel* panel, const TQuizPageLayout& layout) {
+    for (int q = 0; q < QuizQuestionsPerPage; ++q) {
+        const std::string& caption = TSectionQuiz::Question(FSection, page, q + 1).Label;
+        const bool oneLine = caption.find("\r\n") == std::string::npos;
+        const int number = (page - 1) * QuizQuestionsPerPage + q + 1;
+        const std::string name = "Label3DF" + std::to_string(number);
+        auto* label = Place(new TLabel3DF(), panel, name.c_str(), LabelLeft, layout.LabelTops[q], LabelWidth,
+                            oneLine ? OneLineHeight : TwoLineHeight);
+        label->setFont(MakeFont("MS Sans Serif", 13, fsBold));
+        label->SetTransparent(true);
+        label->SetCaption(Text(caption));
+        Labels[static_cast<size_t>(number - 1)] = label;
+    }
+    for (int box = 0; box < QuizBoxesPerPage; ++box) {
+        const int number = TSectionQuiz::BoxNumber(page, box);
+        const std::string name = TSectionQuiz::BoxName(page, box);
+        auto* check = Place(new QCheckBox(), panel, name.c_str(), layout.ColumnLefts[box % 3],
+                            layout.RowTops[box / 3], NarrowestBox, BoxHeight);
+        check->setText(Text(TSectionQuiz::BoxCaption(FSection, page, box)));
+        check->setTristate(TSectionQuiz::HasGrayedState(FSection, page, box));
+        check->setFont(MakeFont("MS Sans Serif", 13, fsBold));
+        SetColour(check, clr::White());
+        FitBox(check);
+        Bind(check, &QCheckBox::clicked, [this] { FormCreate(); });
+        FBoxes[static_cast<size_t>(number - 1)] = check;
+    }
+    const std::string answerName = "EffectButton" + std::to_string(layout.AnswerNumber);
+    TEffectButton* answer = MakeButton(panel, answerName.c_str(), layout.Answer.x(), layout.Answer.y(), 89, 33,
+                                       "quiz_answer", "Ответ");
+    const std::string arrowName = "EffectButton" + std::to_string(layout.ArrowNumber);
+    TEffectButton* arrow = MakeButton(panel, arrowName.c_str(), layout.Arrow.x(), layout.Arrow.y(), 49, 49,
+                                      "arrow_right", page == 1 ? "Дальше" : "К теории");
+    Button(layout.AnswerNumber) = answer;
+    Button(layout.ArrowNumber) = arrow;
+    FAnswers[static_cast<size_t>(page - 1)] = answer;
+    FArrows[static_cast<size_t>(page - 1)] = arrow;
+}
+
+TEffectButton*& TQuizForm::Button(int number) {
+    switch (number) {
+    case 1: return EffectButton1;
+    case 2: return EffectButton2;
+    case 3: return EffectButton3;
+    default: return EffectButton4;
+    }
+}
+
+void TQuizForm::FitBox(QCheckBox* box) {
+    box->resize(std::max(NarrowestBox, box->sizeHint().width()), BoxHeight);
+}
+
+TQuizPageState TQuizForm::PageState(int page) const {
+    TQuizPageState state{};
+    for (int box = 0; box < QuizBoxesPerPage; ++box) {
+        switch (CheckBox(TSectionQuiz::BoxNumber(page, box))->checkState()) {
+        case Qt::Checked: state[static_cast<size_t>(box)] = cbChecked; break;
+        case Qt::PartiallyChecked: state[static_cast<size_t>(box)] = cbGrayed; break;
+        case Qt::Unchecked: state[static_cast<size_t>(box)] = cbUnchecked; break;
+        }
+    }
+    return state;
+}
+
+void TQuizForm::DisableAnswers() {
+    for (TEffectButton* answer : FAnswers) answer->setEnabled(false);
+}
+
+void TQuizForm::EnableAnswers() {
+    for (int page = 1; page <= TSectionQuiz::PageCount; ++page) {
+        if (FQuiz.AnswerEnabled(FSection, page, PageState(page))) {
+            FAnswers[static_cast<size_t>(page - 1)]->setEnabled(true);
+        }
+    }
+}
+
+void TQuizForm::HideArrows() {
+    for (TEffectButton* arrow : FArrows) arrow->hide();
+}
+
+TQuizVerdict TQuizForm::Judge(int page) { return FQuiz.Check(FSection, page, PageState(page)); }
+
+void TQuizForm::ShowVerdict(int page, TQuizVerdict verdict) {
+    if (verdict == qvIncomplete) return;
+    // The box runs its own loop; the arrow comes only once the student has closed it.
+    ShowSystemMessage(QStringLiteral("Результат"), QString::fromUtf8(TSectionQuiz::VerdictText(verdict)));
+    if (verdict == qvRight) FArrows[static_cast<size_t>(page - 1)]->show();
+}
+
+uint8_t TQuizForm::Attempts(int page) const {
+    return FLesson.State.QuizAttempts[static_cast<size_t>(TSectionQuiz::AttemptIndex(FSection, page))];
+}
+
+void TQuizForm::ShowPage2() {
+    Panel2->show();
+    Panel1->hide();
+}
+
+// The quiz is closed before the theory's own steps, so a picture that fails to load there
+// leaves the theory on screen and the quiz passed.
+void TQuizForm::ReturnToTheory() {
+    Close();
+    FLesson.Form2->BringToFront();
+    FLesson.Form2->Navigator.ReturnFromQuiz(FSection);
+}
+
+namespace {
+
+const TQuizLayout Form10Layout = {
+    1, {232, 164}, {809, 571},
+    {{{{0, 0, 809, 571}, {1, 1, 816, 569}, {25, 137, 249, 353, 465}, {89, 201, 313, 417, 521}, {33, 265, 513},
+       1, {696, 472}, 4, {728, 128}},
+      {{0, 0, 809, 569}, {0, 0, 809, 569}, {25, 121, 233, 353, 457}, {80, 176, 296, 416, 520}, {32, 200, 504},
+       2, {688, 464}, 3, {704, 120}}}}};
+
+}  // namespace
+
+TForm10::TForm10(TLesson& lesson) : TQuizForm(QStringLiteral("Form10"), lesson, Form10Layout) {
+    // The boxes of this window are larger, except five long captions.
+    for (int number = 1; number <= 30; ++number) {
+        const bool small = number == 3 || number == 11 || (number >= 25 && number <= 27);
+        CheckBox(number)->setFont(MakeFont("MS Sans Serif", small ? 13 : 16, fsBold));
+        FitBox(CheckBox(number));
+    }
+    // "RJ 45" and "RS 434" take the panel's colour instead of white.
+    for (int number : {28, 29}) SetColour(CheckBox(number), Panel1->palette().color(QPalette::Window));
+    Labels[0]->SetTransparent(false);
+
+    EffectButton1->onClick = [this] { EffectButton1Click(); };
+    EffectButton2->onClick = [this] { EffectButton2Click(); };
+    EffectButton3->onClick = [this] { EffectButton3Click(); };
+    EffectButton4->onClick = [this] { EffectButton4Click(); };
+}
+
+void TForm10::FormCreate() {
+    DisableAnswers();
+    EnableAnswers();
+    HideArrows();
+    Maximize();
+}
+
+void TForm10::EffectButton1Click() { ShowVerdict(1, Judge(1)); }
+
+void TForm10::EffectButton2Click() {
+    const TQuizVerdict verdict = Judge(2);
+    SetCaption(QString::number(Attempts(2)));
+    ShowVerdict(2, verdict);
+}
+
+void TForm10::EffectButton3Click() { ReturnToTheory(); }
+
+void TForm10::EffectButton4Click() { ShowPage2(); }
 
 }  // namespace ortex

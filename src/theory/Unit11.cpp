@@ -1,14 +1,40 @@
 // The quiz window of the section "Типы соединений".
 #include "theory/Unit11.h"
 
-#include "shell/Lesson.h"
-
 namespace ortex {
 
-TForm11::TForm11(TLesson& lesson) : TForm(QStringLiteral("Form11")), FLesson(lesson) {
-    resize(640, 480);
+namespace {
+
+const TQuizLayout Form11Layout = {
+    2, {242, 181}, {809, 572},
+    {{{{0, 0, 809, 571}, {-7, 1, 816, 569}, {25, 137, 241, 353, 473}, {89, 201, 305, 425, 521}, {17, 273, 521},
+       1, {704, 464}, 3, {736, 136}},
+      {{0, 3, 809, 569}, {-16, 0, 1105, 768}, {25, 121, 225, 353, 449}, {80, 176, 296, 416, 512}, {40, 272, 496},
+       2, {704, 483}, 4, {720, 131}}}}};
+
+}  // namespace
+
+TForm11::TForm11(TLesson& lesson) : TQuizForm(QStringLiteral("Form11"), lesson, Form11Layout) {
+    EffectButton1->onClick = [this] { EffectButton1Click(); };
+    EffectButton2->onClick = [this] { EffectButton2Click(); };
+    EffectButton3->onClick = [this] { EffectButton3Click(); };
+    EffectButton4->onClick = [this] { EffectButton4Click(); };
 }
 
-void TForm11::FormCreate() { SetCaption("Вопросы раздела"); }
+// The same outcome as the other quiz windows' refresh, in this window's order of steps.
+void TForm11::FormCreate() {
+    HideArrows();
+    Maximize();
+    DisableAnswers();
+    EnableAnswers();
+}
+
+void TForm11::EffectButton1Click() { ShowVerdict(1, Judge(1)); }
+
+void TForm11::EffectButton2Click() { ShowVerdict(2, Judge(2)); }
+
+void TForm11::EffectButton3Click() { ShowPage2(); }
+
+void TForm11::EffectButton4Click() { ReturnToTheory(); }
 
 }  // namespace ortex

@@ -1,21 +1,21 @@
 // The quiz window of the section "Типы соединений".
 #pragma once
 
-#include "platform/form.h"
+#include "theory/Unit10.h"
 
 namespace ortex {
 
-struct TLesson;
-
-class TForm11 : public TForm {
+class TForm11 : public TQuizForm {
     Q_OBJECT
 public:
     explicit TForm11(TLesson& lesson);
-    void FormCreate();
 
-
-private:
-    TLesson& FLesson;
+    // The refresh, run at creation and every box click.
+    void FormCreate() override;
+    void EffectButton1Click();  // page 1 "Ответ"
+    void EffectButton2Click();  // page 2 "Ответ"
+    void EffectButton3Click();  // to page 2
+    void EffectButton4Click();  // back to the theory
 };
 
 }  // namespace ortex

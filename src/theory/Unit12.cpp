@@ -1,14 +1,40 @@
 // The quiz window of the section "Описание блоков".
 #include "theory/Unit12.h"
 
-#include "shell/Lesson.h"
-
 namespace ortex {
 
-TForm12::TForm12(TLesson& lesson) : TForm(QStringLiteral("Form12")), FLesson(lesson) {
-    resize(640, 480);
+namespace {
+
+const TQuizLayout Form12Layout = {
+    3, {1, 1}, {809, 572},
+    {{{{0, 0, 809, 571}, {-7, 1, 816, 569}, {25, 137, 241, 353, 457}, {89, 201, 305, 409, 521}, {33, 217, 489},
+       1, {704, 464}, 3, {736, 136}},
+      {{0, 3, 809, 569}, {-24, 0, 1105, 768}, {25, 121, 233, 353, 473}, {80, 176, 296, 416, 528}, {40, 312, 488},
+       2, {704, 443}, 4, {736, 131}}}}};
+
+}  // namespace
+
+TForm12::TForm12(TLesson& lesson) : TQuizForm(QStringLiteral("Form12"), lesson, Form12Layout) {
+    EffectButton1->onClick = [this] { EffectButton1Click(); };
+    EffectButton2->onClick = [this] { EffectButton2Click(); };
+    EffectButton3->onClick = [this] { EffectButton3Click(); };
+    EffectButton4->onClick = [this] { EffectButton4Click(); };
 }
 
-void TForm12::FormCreate() { SetCaption("Вопросы раздела"); }
+// The same outcome as the other quiz windows' refresh, in this window's order of steps.
+void TForm12::FormCreate() {
+    HideArrows();
+    Maximize();
+    DisableAnswers();
+    EnableAnswers();
+}
+
+void TForm12::EffectButton1Click() { ShowVerdict(1, Judge(1)); }
+
+void TForm12::EffectButton2Click() { ShowVerdict(2, Judge(2)); }
+
+void TForm12::EffectButton3Click() { ShowPage2(); }
+
+void TForm12::EffectButton4Click() { ReturnToTheory(); }
 
 }  // namespace ortex

@@ -2,6 +2,8 @@
 // check.
 #include "task/Unit5.h"
 
+#include <limits>
+
 #include "platform/colours.h"
 #include "platform/fonts.h"
 #include "platform/message_boxes.h"
@@ -107,6 +109,8 @@ TForm5::TForm5(TLesson& lesson)
         this->*row.Box = box;
         this->*row.Edit = Place(new TEdit(), box, row.EditName, 8, 24, 49, 27);
         (this->*row.Edit)->setFont(moduleFont);
+        // The counts have no length limit; the field's own default would cut a paste short.
+        (this->*row.Edit)->setMaxLength(std::numeric_limits<int>::max());
         // The field keeps the window colour of an edit, not the box's.
         QPalette palette = (this->*row.Edit)->palette();
         palette.setColor(QPalette::Base, clr::White());

@@ -261,6 +261,24 @@ private slots:
         QVERIFY(f.Task->EffectButton2->isHidden());
     }
 
+    // The entries have no length limit: a pasted count with forty thousand leading zeros is kept
+    // whole and still counts as right.
+    void aLongCountIsKeptWhole() {
+        TTaskFixture f;
+        QVERIFY(f.Open());
+        f.TypeCounts();
+        const int expected = TConfigTask::ExpectedCount(f.Task->Task().Variant(), 1);
+        const QString count = QString(40000, '0') + QString::number(expected);
+        QApplication::clipboard()->setText(count);
+        f.Entry(1)->setFocus();
+        f.Entry(1)->selectAll();
+        PasteKey(f.Entry(1));
+        QCOMPARE(f.Entry(1)->text(), count);
+        Click(f.Task->EffectButton1);
+        QCOMPARE(f.Lesson.Boxes.size(), size_t(1));
+        QCOMPARE(f.Lesson.Boxes[0].Text, QStringLiteral("Правильно"));
+    }
+
     void keyFilterPassesDigitsAndBackspaceAndEnterFollowsTheRows() {
         TTaskFixture f;
         QVERIFY(f.Open());

@@ -30,7 +30,8 @@ QString Text(const std::string& utf8) { return QString::fromUtf8(utf8.data(), qs
 
 TQuizForm::TQuizForm(const QString& objectName, TLesson& lesson, const TQuizLayout& layout)
     : TForm(objectName), FLesson(lesson), FSection(layout.Section), FQuiz(lesson.State) {
-    SetCaption(QStringLiteral("Вопросы раздела \"%1\"").arg(QString::fromUtf8(TSectionQuiz::SectionTitle(FSection))));
+    SetCaption(QStringLiteral("Вопросы раздела \"%1\"")
+                   .arg(QString::fromUtf8(TSectionQuiz::SectionTitle(FSection))));
     SetTitleButtons(false);
     SetScreenPosition(layout.ScreenPosition.x(), layout.ScreenPosition.y());
     SetClientSize(layout.ClientSize.width(), layout.ClientSize.height());
@@ -81,8 +82,8 @@ void TQuizForm::BuildPage(int page, TPanel* panel, const TQuizPageLayout& layout
         FBoxes[static_cast<size_t>(number - 1)] = check;
     }
     const std::string answerName = "EffectButton" + std::to_string(layout.AnswerNumber);
-    TEffectButton* answer = MakeButton(panel, answerName.c_str(), layout.Answer.x(), layout.Answer.y(), 89, 33,
-                                       "quiz_answer", "Ответ");
+    TEffectButton* answer = MakeButton(panel, answerName.c_str(), layout.Answer.x(), layout.Answer.y(), 89,
+                                       33, "quiz_answer", "Ответ");
     const std::string arrowName = "EffectButton" + std::to_string(layout.ArrowNumber);
     TEffectButton* arrow = MakeButton(panel, arrowName.c_str(), layout.Arrow.x(), layout.Arrow.y(), 49, 49,
                                       "arrow_right", page == 1 ? "Дальше" : "К теории");
@@ -161,12 +162,18 @@ void TQuizForm::ReturnToTheory() {
 
 namespace {
 
+// clang-format off
 const TQuizLayout Form10Layout = {
-    1, {232, 164}, {809, 571},
-    {{{{0, 0, 809, 571}, {1, 1, 816, 569}, {25, 137, 249, 353, 465}, {89, 201, 313, 417, 521}, {33, 265, 513},
-       1, {696, 472}, 4, {728, 128}},
-      {{0, 0, 809, 569}, {0, 0, 809, 569}, {25, 121, 233, 353, 457}, {80, 176, 296, 416, 520}, {32, 200, 504},
-       2, {688, 464}, 3, {704, 120}}}}};
+    .Section = 1, .ScreenPosition = {232, 164}, .ClientSize = {809, 571},
+    .Pages = {{
+        {.Panel = {0, 0, 809, 571}, .Image = {1, 1, 816, 569}, .ColumnLefts = {33, 265, 513},
+         .LabelTops = {25, 137, 249, 353, 465}, .RowTops = {89, 201, 313, 417, 521},
+         .AnswerNumber = 1, .Answer = {696, 472}, .ArrowNumber = 4, .Arrow = {728, 128}},
+        {.Panel = {0, 0, 809, 569}, .Image = {0, 0, 809, 569}, .ColumnLefts = {32, 200, 504},
+         .LabelTops = {25, 121, 233, 353, 457}, .RowTops = {80, 176, 296, 416, 520},
+         .AnswerNumber = 2, .Answer = {688, 464}, .ArrowNumber = 3, .Arrow = {704, 120}},
+    }}};
+// clang-format on
 
 }  // namespace
 

@@ -22,9 +22,9 @@ struct TLesson;
 struct TQuizPageLayout {
     QRect Panel;
     QRect Image;                   // the background picture, clipped by the panel
-    std::array<int, 5> LabelTops;  // question labels, questions in order
-    std::array<int, 5> RowTops;    // the rows of three boxes, one per question
-    std::array<int, 3> ColumnLefts;
+    std::array<int, 3> ColumnLefts;  // the three columns of boxes
+    std::array<int, 5> LabelTops;    // question labels, questions in order
+    std::array<int, 5> RowTops;      // the rows of three boxes, one per question
     int AnswerNumber;  // "Ответ": EffectButtonN
     QPoint Answer;
     int ArrowNumber;  // the page's arrow: EffectButtonN

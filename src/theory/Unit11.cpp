@@ -5,12 +5,18 @@ namespace ortex {
 
 namespace {
 
+// clang-format off
 const TQuizLayout Form11Layout = {
-    2, {242, 181}, {809, 572},
-    {{{{0, 0, 809, 571}, {-7, 1, 816, 569}, {25, 137, 241, 353, 473}, {89, 201, 305, 425, 521}, {17, 273, 521},
-       1, {704, 464}, 3, {736, 136}},
-      {{0, 3, 809, 569}, {-16, 0, 1105, 768}, {25, 121, 225, 353, 449}, {80, 176, 296, 416, 512}, {40, 272, 496},
-       2, {704, 483}, 4, {720, 131}}}}};
+    .Section = 2, .ScreenPosition = {242, 181}, .ClientSize = {809, 572},
+    .Pages = {{
+        {.Panel = {0, 0, 809, 571}, .Image = {-7, 1, 816, 569}, .ColumnLefts = {17, 273, 521},
+         .LabelTops = {25, 137, 241, 353, 473}, .RowTops = {89, 201, 305, 425, 521},
+         .AnswerNumber = 1, .Answer = {704, 464}, .ArrowNumber = 3, .Arrow = {736, 136}},
+        {.Panel = {0, 3, 809, 569}, .Image = {-16, 0, 1105, 768}, .ColumnLefts = {40, 272, 496},
+         .LabelTops = {25, 121, 225, 353, 449}, .RowTops = {80, 176, 296, 416, 512},
+         .AnswerNumber = 2, .Answer = {704, 483}, .ArrowNumber = 4, .Arrow = {720, 131}},
+    }}};
+// clang-format on
 
 }  // namespace
 

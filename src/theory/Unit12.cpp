@@ -5,12 +5,18 @@ namespace ortex {
 
 namespace {
 
+// clang-format off
 const TQuizLayout Form12Layout = {
-    3, {1, 1}, {809, 572},
-    {{{{0, 0, 809, 571}, {-7, 1, 816, 569}, {25, 137, 241, 353, 457}, {89, 201, 305, 409, 521}, {33, 217, 489},
-       1, {704, 464}, 3, {736, 136}},
-      {{0, 3, 809, 569}, {-24, 0, 1105, 768}, {25, 121, 233, 353, 473}, {80, 176, 296, 416, 528}, {40, 312, 488},
-       2, {704, 443}, 4, {736, 131}}}}};
+    .Section = 3, .ScreenPosition = {1, 1}, .ClientSize = {809, 572},
+    .Pages = {{
+        {.Panel = {0, 0, 809, 571}, .Image = {-7, 1, 816, 569}, .ColumnLefts = {33, 217, 489},
+         .LabelTops = {25, 137, 241, 353, 457}, .RowTops = {89, 201, 305, 409, 521},
+         .AnswerNumber = 1, .Answer = {704, 464}, .ArrowNumber = 3, .Arrow = {736, 136}},
+        {.Panel = {0, 3, 809, 569}, .Image = {-24, 0, 1105, 768}, .ColumnLefts = {40, 312, 488},
+         .LabelTops = {25, 121, 233, 353, 473}, .RowTops = {80, 176, 296, 416, 528},
+         .AnswerNumber = 2, .Answer = {704, 443}, .ArrowNumber = 4, .Arrow = {736, 131}},
+    }}};
+// clang-format on
 
 }  // namespace
 

@@ -39,23 +39,18 @@ TQuizForm::TQuizForm(const QString& objectName, TLesson& lesson, const TQuizLayo
     setFont(MakeFont("MS Sans Serif", 11));
 
     // Page 2 first, so that page 1 lies on top.
-    Panel2 = Place(new TPanel(), this, "Panel2", layout.Pages[1].Panel.x(), layout.Pages[1].Panel.y(),
-                   layout.Pages[1].Panel.width(), layout.Pages[1].Panel.height());
-    const QRect& image2 = layout.Pages[1].Image;
-    Image2 = MakeImage(Panel2, "Image2", image2.x(), image2.y(), image2.width(), image2.height(),
-                       ":/ui/theory_back.jpg");
-    BuildPage(2, Panel2, layout.Pages[1]);
-
-    Panel1 = Place(new TPanel(), this, "Panel1", layout.Pages[0].Panel.x(), layout.Pages[0].Panel.y(),
-                   layout.Pages[0].Panel.width(), layout.Pages[0].Panel.height());
-    const QRect& image1 = layout.Pages[0].Image;
-    Image1 = MakeImage(Panel1, "Image1", image1.x(), image1.y(), image1.width(), image1.height(),
-                       ":/ui/theory_back.jpg");
-    BuildPage(1, Panel1, layout.Pages[0]);
+    Panel2 = BuildPage(2, layout.Pages[1], Image2);
+    Panel1 = BuildPage(1, layout.Pages[0], Image1);
 }
 
-// From the bottom up: labels, boxes, "Ответ", arrow (the picture is already in place).
-void TQuizForm::BuildPage(int page, TPanel* panel, const TQuizPageLayout& layout) {
+// The page's panel holds, from the bottom up: the picture, labels, boxes, "Ответ", arrow.
+TPanel* TQuizForm::BuildPage(int page, const TQuizPageLayout& layout, TImage*& image) {
+    const std::string panelName = "Panel" + std::to_string(page);
+    auto* panel = Place(new TPanel(), this, panelName.c_str(), layout.Panel.x(), layout.Panel.y(),
+                        layout.Panel.width(), layout.Panel.height());
+    const std::string imageName = "Image" + std::to_string(page);
+    image = MakeImage(panel, imageName.c_str(), layout.Image.x(), layout.Image.y(), layout.Image.width(),
+                      layout.Image.height(), ":/ui/theory_back.jpg");
     for (int q = 0; q < QuizQuestionsPerPage; ++q) {
         const std::string& caption = TSectionQuiz::Question(FSection, page, q + 1).Label;
         const bool oneLine = caption.find("\r\n") == std::string::npos;
@@ -91,6 +86,7 @@ void TQuizForm::BuildPage(int page, TPanel* panel, const TQuizPageLayout& layout
     Button(layout.ArrowNumber) = arrow;
     FAnswers[static_cast<size_t>(page - 1)] = answer;
     FArrows[static_cast<size_t>(page - 1)] = arrow;
+    return panel;
 }
 
 TEffectButton*& TQuizForm::Button(int number) {

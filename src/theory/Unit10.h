@@ -21,11 +21,11 @@ struct TLesson;
 // Where one page's controls lie within its panel.
 struct TQuizPageLayout {
     QRect Panel;
-    QRect Image;                   // the background picture, clipped by the panel
+    QRect Image;                     // the background picture, clipped by the panel
     std::array<int, 3> ColumnLefts;  // the three columns of boxes
     std::array<int, 5> LabelTops;    // question labels, questions in order
     std::array<int, 5> RowTops;      // the rows of three boxes, one per question
-    int AnswerNumber;  // "Ответ": EffectButtonN
+    int AnswerNumber;                // "Ответ": EffectButtonN
     QPoint Answer;
     int ArrowNumber;  // the page's arrow: EffectButtonN
     QPoint Arrow;
@@ -89,7 +89,7 @@ protected:
     const int FSection;
 
 private:
-    void BuildPage(int page, TPanel* panel, const TQuizPageLayout& layout);
+    TPanel* BuildPage(int page, const TQuizPageLayout& layout, TImage*& image);
     TEffectButton*& Button(int number);  // the member EffectButtonN
 
     TSectionQuiz FQuiz;

@@ -5,9 +5,13 @@
 #include "platform/errors.h"
 #include "platform/jpeg_decoder.h"
 
+// Pictures up to 2048 x 2048: the full cap costs up to a second and most of a gigabyte for a
+// refused input, which would starve the search. The lower cap goes through the same check.
+constexpr uint64_t FuzzMaxPixels = 1u << 22;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
-        const ortex::TBitmap bitmap = ortex::DecodeJpeg(data, size);
+        const ortex::TBitmap bitmap = ortex::DecodeJpeg(data, size, FuzzMaxPixels);
         // Touch the last byte so that a short pixel buffer shows up under AddressSanitizer.
         if (!bitmap.Empty()) {
             volatile uint8_t last = bitmap.ScanLine(bitmap.Height() - 1)[bitmap.BytesPerLine() - 1];

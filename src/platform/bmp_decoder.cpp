@@ -86,7 +86,7 @@ struct THeader {
     size_t PaletteEntrySize = 4;
 };
 
-THeader ReadHeader(const TBytes& file) {
+THeader ReadHeader(const TBytes& file, uint64_t maxPixels) {
     if (file.Size < FileHeaderSize + 4) Refuse("файл короче заголовка BMP");
     if (file.Data[0] != 'B' || file.Data[1] != 'M') Refuse("нет подписи BM");
     THeader header;
@@ -150,7 +150,7 @@ THeader ReadHeader(const TBytes& file) {
     }
 
     const uint64_t height = header.Height < 0 ? -header.Height : header.Height;
-    if (static_cast<uint64_t>(header.Width) * height > MaxPicturePixels) {
+    if (static_cast<uint64_t>(header.Width) * height > maxPixels) {
         Refuse("рисунок " + std::to_string(header.Width) + " × " + std::to_string(height) +
                " точек больше допустимого");
     }
@@ -320,10 +320,10 @@ void DecodeRle(const TBytes& file, const THeader& header, const std::vector<TCol
 
 }  // namespace
 
-TBitmap DecodeBmp(const uint8_t* data, size_t size) {
+TBitmap DecodeBmp(const uint8_t* data, size_t size, uint64_t maxPixels) {
     if (data == nullptr || size == 0) Refuse("файл пуст");
     const TBytes file{data, size};
-    const THeader header = ReadHeader(file);
+    const THeader header = ReadHeader(file, maxPixels);
     const std::vector<TColour> palette = ReadPalette(file, header);
     const int64_t height = header.Height < 0 ? -header.Height : header.Height;
     const bool rle = header.Compression == BiRle8 || header.Compression == BiRle4;

@@ -5,12 +5,13 @@
 #include <cstdint>
 
 #include "platform/bitmap.h"
+#include "platform/jpeg_decoder.h"
 
 namespace ortex {
 
 // Decodes a Windows bitmap held in memory into a 24-bit bitmap. Throws EPictureError for
 // truncated or inconsistent files, unsupported depths or compressions, bad palettes and bad
-// RLE runs, and dimensions over MaxPicturePixels (jpeg_decoder.h).
-TBitmap DecodeBmp(const uint8_t* data, size_t size);
+// RLE runs, and dimensions over maxPixels (width x height; MaxPicturePixels in jpeg_decoder.h).
+TBitmap DecodeBmp(const uint8_t* data, size_t size, uint64_t maxPixels = MaxPicturePixels);
 
 }  // namespace ortex

@@ -170,7 +170,7 @@ private:
 
 }  // namespace
 
-TBitmap DecodeJpeg(const uint8_t* data, size_t size) {
+TBitmap DecodeJpeg(const uint8_t* data, size_t size, uint64_t maxPixels) {
     if (data == nullptr || size == 0) throw EPictureError("файл пуст");
 
     // Zeroed first, so that destroying it is safe however far creation got.
@@ -186,7 +186,7 @@ TBitmap DecodeJpeg(const uint8_t* data, size_t size) {
 
     jpeg_decompress_struct& info = session.Info;
     const uint64_t pixelCount = static_cast<uint64_t>(info.image_width) * info.image_height;
-    if (pixelCount > MaxPicturePixels) {
+    if (pixelCount > maxPixels) {
         throw EPictureError("рисунок " + std::to_string(info.image_width) + " × " +
                             std::to_string(info.image_height) + " точек больше допустимого");
     }

@@ -270,6 +270,13 @@ const TDamageCase DamageCases[] = {
     {"Rle4IndexPastPalette", [] { return Rle4File({2, 0x1F, 0, 1}); }, "номер цвета 15"},
 };
 
+// A caller's own cap (the fuzz targets') counts pixels: the 3 x 2 picture passes 6, not 5.
+TEST(Bmp, LowerCapHoldsAtItsBoundary) {
+    const std::vector<uint8_t> file = EightBitFile();
+    EXPECT_EQ(DecodeBmp(file.data(), file.size(), 6).Width(), 3);
+    EXPECT_THROW(DecodeBmp(file.data(), file.size(), 5), EPictureError);
+}
+
 class BmpDamaged : public testing::TestWithParam<TDamageCase> {};
 
 TEST_P(BmpDamaged, IsRefusedForItsReasonWithoutAllocatingPixels) {

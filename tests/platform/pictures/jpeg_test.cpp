@@ -241,6 +241,13 @@ TEST(Jpeg, HugeDimensionsAreRefusedBeforeAllocating) {
     }
 }
 
+// A caller's own cap (the fuzz targets') counts pixels: a 16 x 16 picture passes 256, not 255.
+TEST(Jpeg, LowerCapHoldsAtItsBoundary) {
+    const std::vector<uint8_t> file = WriteJpeg(QuadrantSpec());
+    EXPECT_EQ(DecodeJpeg(file.data(), file.size(), 256).Width(), 16);
+    EXPECT_THROW(DecodeJpeg(file.data(), file.size(), 255), EPictureError);
+}
+
 // A valid progression of one component in 1 + 63 * 5 scans: every AC coefficient on its own,
 // refined bit by bit.
 TEST(Jpeg, ProgressionWithTooManyScansIsRefused) {

@@ -146,6 +146,7 @@ public:
         // The test ticks the question timer itself; a real tick must never come in between.
         L->Form3->Timer1->SetInterval(std::numeric_limits<int>::max());
         for (int stage = csIntro; stage <= csTest; ++stage) {
+            FLeaveBefore[stage] = Main->StageButton(TCourseStage(stage))->LeaveImage();
             FEnterBefore[stage] = Main->StageButton(TCourseStage(stage))->EnterImage();
         }
         // A modal window that a failed step left open is closed, so that the test ends.
@@ -160,7 +161,8 @@ public:
     }
 
     // The menu as the student finds it on coming back: the first shown stage buttons visible, the
-    // first done ones with their done pictures, the others with the pictures they started with.
+    // first done ones with their done pictures as entered faces, the others with the pictures they
+    // started with; the faces shown without the pointer never change.
     void CheckMenu(int shown, int done) {
         QVERIFY(Main->isVisible());
         QVERIFY(Main->isEnabled());
@@ -173,6 +175,7 @@ public:
             const TBitmap expected =
                 stage < done ? LoadPictureFile(WorkPath(DonePictures[stage])).Image : FEnterBefore[stage];
             QVERIFY2(button->EnterImage() == expected, name);
+            QVERIFY2(button->LeaveImage() == FLeaveBefore[stage], name);
         }
     }
 
@@ -410,6 +413,8 @@ public:
             if (QString::fromStdString(FBank.Item(n).Question) == question) item = &FBank.Item(n);
         }
         QVERIFY2(item != nullptr, qPrintable(question));
+        QVERIFY2(!FQuestionsSeen.contains(question), qPrintable(question));
+        FQuestionsSeen << question;
         QRadioButton* choice = nullptr;
         for (size_t i = 0; i < options.size(); ++i) {
             QCOMPARE(options[i]->text(), QString::fromStdString(item->Options[i]));
@@ -418,7 +423,10 @@ public:
                 choice = options[i];
         }
         QVERIFY(choice != nullptr);
-        for (int tick = 0; slow && tick < 19; ++tick) test->Timer1Timer();
+        if (slow) {
+            for (int tick = 0; tick < 19; ++tick) test->Timer1Timer();
+            QCOMPARE(test->ProgressBar1->value(), 95);
+        }
         STAGE(ClickIndicator(choice));
         QVERIFY(choice->isChecked());
         STAGE(Click(test->EffectButton1));  // "Готово"
@@ -472,7 +480,9 @@ public:
     bool Stuck = false;
 
 private:
+    std::array<TBitmap, CourseStageCount> FLeaveBefore;
     std::array<TBitmap, CourseStageCount> FEnterBefore;
+    QStringList FQuestionsSeen;  // fifteen different questions in one pass
     TTestBank FBank;
     QTimer FWatchdog;
 };

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <array>
+#include <cmath>
 #include <functional>
 #include <limits>
 
@@ -46,6 +47,12 @@ namespace {
 struct TQuizAnswer {
     const char* Label;
     const char* Key;
+};
+
+struct TResponse {
+    const char* Frequency;
+    double Level;
+    double Spread;
 };
 
 struct TTaskAnswer {
@@ -332,7 +339,8 @@ public:
         TForm4* bench = L->Form4;
         TForm6* level = L->Form6;
         TForm7* loop = L->Form7;
-        QString instruction, meter;
+        QString instruction;
+        QStringList readings;
         bool menuOffered = false;
         InModal(bench, [&] {
             QVERIFY(!Main->isEnabled());
@@ -346,16 +354,39 @@ public:
             STAGE(ClickIndicator(level->RadioButton4));
             QVERIFY(!level->isVisible());
             STAGE(Pick(bench->ComboBox3, QStringLiteral("-13 дБ")));
-            STAGE(Pick(bench->ComboBox1, QStringLiteral("1000 Гц")));
+            // The response, frequency by frequency down the list.
+            for (int item = 0; item < bench->ComboBox1->count(); ++item) {
+                const QString frequency = bench->ComboBox1->itemText(item);
+                STAGE(Pick(bench->ComboBox1, frequency));
+                QCOMPARE(bench->Label10->text(), frequency);  // the generator
+                readings << frequency + ": " + bench->Label1->text();
+            }
             instruction = bench->sLabelFX5->Caption();
-            meter = bench->Label1->text();
             menuOffered = !bench->EffectButton1->isHidden();
             STAGE(Click(bench->EffectButton1));  // "Меню"
         });
         STAGE(Click(Main->EffectButton3));  // "Измерение АЧХ"; returns when the bench has closed
         QVERIFY(!Stuck);
         QCOMPARE(instruction, QStringLiteral("6. Запишиье результат и переходите к другому разделу"));
-        QVERIFY2(meter.endsWith(QStringLiteral(" Дб")) && meter.size() > 3, qPrintable(meter));
+        // Each reading lies within the spread around the channel's level at its frequency, in
+        // tenths of a decibel, written with the program's decimal separator.
+        QCOMPARE(readings.size(), qsizetype(std::size(ChannelResponse)));
+        for (qsizetype i = 0; i < readings.size(); ++i) {
+            const TResponse& response = ChannelResponse[i];
+            const QString prefix = QString::fromUtf8(response.Frequency) + ": ";
+            const QString& reading = readings[i];
+            QVERIFY2(reading.startsWith(prefix) && reading.endsWith(QStringLiteral(" Дб")),
+                     qPrintable(reading));
+            QString number = reading.mid(prefix.size()).chopped(3);
+            QVERIFY2(!number.contains('.') || L->Format.DecimalSeparator == '.', qPrintable(reading));
+            number.replace(QChar(L->Format.DecimalSeparator), QChar('.'));
+            bool converts = false;
+            const double tenths = number.toDouble(&converts) * 10;
+            QVERIFY2(converts, qPrintable(reading));
+            QVERIFY2(std::abs(tenths - std::round(tenths)) < 1e-6, qPrintable(reading));
+            QVERIFY2(std::abs(tenths - response.Level * 10) <= response.Spread * 10 + 1e-6,
+                     qPrintable(reading));
+        }
         QVERIFY(menuOffered);
         QVERIFY(!bench->isVisible());
         QVERIFY(!loop->isVisible());

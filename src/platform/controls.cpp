@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <map>
+#include <utility>
 
 #include "platform/binding.h"
 #include "platform/errors.h"
@@ -40,39 +41,76 @@ TImage::TImage(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
-void TImage::SetPicture(const TPicture& picture) {
-    FPicture = picture;
-    FImage = ToQImage(FPicture.Image);
+void TImage::Present(std::shared_ptr<const TPicture> picture) {
+    FPicture = std::move(picture);
+    const TBitmap& bitmap = FPicture->Image;
+    FImage = bitmap.Empty() ? QImage()
+                            : QImage(bitmap.Bits(), bitmap.Width(), bitmap.Height(),
+                                     bitmap.BytesPerLine(), QImage::Format_BGR888);
     update();
+}
+
+void TImage::SetPicture(const TPicture& picture) {
+    FPendingResource.clear();
+    Present(std::make_shared<const TPicture>(picture));
 }
 
 void TImage::LoadFromFile(const std::string& path) {
     // Decoding first: a failure leaves the previous picture on screen.
-    SetPicture(LoadPictureFile(path));
+    TPicture picture = LoadPictureFile(path);
+    FPendingResource.clear();
+    Present(std::make_shared<const TPicture>(std::move(picture)));
 }
 
-void TImage::LoadStored(const QString& resource) { SetPicture(StoredPicture(resource)); }
+void TImage::LoadStored(const QString& resource) {
+    if (!QFile::exists(resource)) {
+        throw EFileError("Не найден рисунок \"" + resource.toStdString() + "\"");
+    }
+    FPendingResource = resource;
+    FPicture.reset();
+    FImage = QImage();
+    update();
+}
+
+const TPicture& TImage::Picture() const {
+    static const TPicture empty;
+    if (!FPendingResource.isEmpty()) {
+        // The stored pictures are part of the program and checked when it is built; should one
+        // still fail to decode, the area stays empty rather than failing inside a repaint.
+        auto* self = const_cast<TImage*>(this);
+        const QString resource = std::exchange(self->FPendingResource, QString());
+        try {
+            self->Present(SharedStoredPicture(resource));
+        } catch (const std::exception&) {
+            self->Present(std::make_shared<const TPicture>());
+        }
+    }
+    return FPicture ? *FPicture : empty;
+}
 
 void TImage::paintEvent(QPaintEvent*) {
+    Picture();
     if (FImage.isNull()) return;
     QPainter painter(this);
     painter.drawImage(0, 0, FImage);
 }
 
-const TPicture& StoredPicture(const QString& resource) {
-    static std::map<QString, TPicture> cache;
-    const auto found = cache.find(resource);
-    if (found != cache.end()) return found->second;
+std::shared_ptr<const TPicture> SharedStoredPicture(const QString& resource) {
+    static std::map<QString, std::weak_ptr<const TPicture>> cache;
+    if (auto held = cache[resource].lock()) return held;
     QFile file(resource);
     if (!file.open(QIODevice::ReadOnly)) {
         throw EFileError("Не найден рисунок \"" + resource.toStdString() + "\"");
     }
     const QByteArray bytes = file.readAll();
-    TPicture picture = DecodePicture(resource.toStdString(),
-                                     reinterpret_cast<const uint8_t*>(bytes.constData()),
-                                     static_cast<size_t>(bytes.size()));
-    return cache.emplace(resource, std::move(picture)).first->second;
+    auto picture = std::make_shared<const TPicture>(
+        DecodePicture(resource.toStdString(), reinterpret_cast<const uint8_t*>(bytes.constData()),
+                      static_cast<size_t>(bytes.size())));
+    cache[resource] = picture;
+    return picture;
 }
+
+TPicture StoredPicture(const QString& resource) { return *SharedStoredPicture(resource); }
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {}
 

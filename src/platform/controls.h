@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/picture.h"
@@ -45,22 +46,30 @@ public:
 
     // Loads a picture file by its extension. On failure throws and keeps the previous picture.
     void LoadFromFile(const std::string& path);
-    // Loads a picture stored with the windows (a Qt resource path such as ":/ui/form2_back.jpg").
+    // Shows a picture stored with the windows (a Qt resource path such as ":/ui/theory_back.jpg").
+    // A name that is not stored throws at once; the decoding waits until the picture is first
+    // drawn or read, so that windows nobody has opened yet cost neither start-up time nor memory.
     void LoadStored(const QString& resource);
     void SetPicture(const TPicture& picture);
-    const TPicture& Picture() const { return FPicture; }
+    const TPicture& Picture() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    TPicture FPicture;
-    QImage FImage;
+    void Present(std::shared_ptr<const TPicture> picture);
+
+    QString FPendingResource;  // a stored picture not decoded yet
+    std::shared_ptr<const TPicture> FPicture;
+    QImage FImage;  // drawn straight from FPicture's bytes
 };
 
 // Decodes a picture stored with the windows through the program's own decoders. The decoded
-// pictures are kept, since they never change during a run. Throws EPictureError.
-const TPicture& StoredPicture(const QString& resource);
+// picture is shared by every user while one holds it, and decoded again after the last has let
+// go. Throws EFileError for a name that is not stored and EPictureError for damaged data.
+std::shared_ptr<const TPicture> SharedStoredPicture(const QString& resource);
+// The same, for a caller that copies what it needs at once.
+TPicture StoredPicture(const QString& resource);
 
 // A single-line text field whose typed characters pass through a key handler first. The
 // handler gets the character (8 for backspace, 13 for Enter) and may replace it with 0 to

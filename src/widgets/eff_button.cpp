@@ -134,7 +134,7 @@ void TEffectButton::SetEnterImage(const TBitmap& bitmap) {
 
 void TEffectButton::PictureChanged() {
     ++FPictureGeneration;
-    FLeaveShown = FLeave.Empty() ? QImage() : ToQImage(FLeave);
+    FLeaveShown = FLeave.Empty() ? QImage() : ImageOver(FLeave);
     update();
 }
 
@@ -179,7 +179,7 @@ void TEffectButton::FadeImages(TBitmap& from, TBitmap& to) {
     to.SetSize(width, height);
     work.SetSize(width, height);
     // The cut pictures are the button's pictures from now on.
-    FLeaveShown = FLeave.Empty() ? QImage() : ToQImage(FLeave);
+    FLeaveShown = FLeave.Empty() ? QImage() : ImageOver(FLeave);
     const unsigned generation = FPictureGeneration;
     const int interval = FInterval;
     const size_t bytes = static_cast<size_t>(work.BytesPerLine()) * work.Height();

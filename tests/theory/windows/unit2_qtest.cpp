@@ -221,7 +221,7 @@ private slots:
         TForm2* form = OpenTheory(fixture);
         ToPage4(fixture);
         const TBitmap page = Picture("\\Рисунки\\r2.jpg");
-        const TBitmap& back = StoredPicture(":/ui/theory_back.jpg").Image;
+        const TBitmap back = StoredPicture(":/ui/theory_back.jpg").Image;
         QCOMPARE(back.Width(), 1024);
         const QImage screen = form->grab().toImage();
         // Image2 lies at 0, 0 of Panel3, which lies at 0, 32; its last row is under WebBrowser4.

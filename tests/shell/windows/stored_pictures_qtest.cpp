@@ -1,0 +1,71 @@
+// The pictures stored with the windows: every one decodes through the program's own decoders, a
+// picture area decodes its stored picture only when it is first drawn or read, and areas showing
+// the same stored picture share one copy of its pixels.
+#include <QApplication>
+#include <QDirIterator>
+#include <QtTest>
+
+#include "platform/controls.h"
+#include "platform/errors.h"
+#include "shell/Lesson.h"
+
+using namespace ortex;
+
+class TStoredPicturesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { InitLessonResources(); }
+
+    void everyStoredPictureDecodes() {
+        int pictures = 0;
+        QDirIterator it(":/ui", QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString name = it.next();
+            if (!name.endsWith(".bmp") && !name.endsWith(".jpg")) continue;
+            ++pictures;
+            std::shared_ptr<const TPicture> picture;
+            try {
+                picture = SharedStoredPicture(name);
+            } catch (const std::exception& error) {
+                QFAIL(qPrintable(name + ": " + error.what()));
+            }
+            QVERIFY2(!picture->Empty(), qPrintable(name));
+            QCOMPARE(picture->Kind, name.endsWith(".bmp") ? TPictureKind::Bitmap : TPictureKind::Jpeg);
+        }
+        QVERIFY(pictures > 0);
+    }
+
+    void unknownNameFailsAtOnceAndKeepsNothing() {
+        TImage image;
+        QVERIFY_THROWS_EXCEPTION(EFileError, image.LoadStored(":/ui/no_such_picture.jpg"));
+        QVERIFY(image.Picture().Empty());
+    }
+
+    void areasShareOneDecodedCopyReadOnDemand() {
+        const QString name = ":/ui/logo.jpg";
+        TImage first;
+        TImage second;
+        first.LoadStored(name);
+        second.LoadStored(name);
+        const TBitmap expected = StoredPicture(name).Image;
+        QCOMPARE(first.Picture().Image, expected);
+        QCOMPARE(second.Picture().Image.Bits(), first.Picture().Image.Bits());
+        // A picture set afterwards replaces the stored one.
+        first.SetPicture(TPicture{TPictureKind::Bitmap, TBitmap(2, 2)});
+        QCOMPARE(first.Picture().Image.Width(), 2);
+        QCOMPARE(second.Picture().Image, expected);
+    }
+
+    void drawingDecodesThePendingPicture() {
+        TImage image;
+        image.resize(40, 40);
+        image.LoadStored(":/ui/logo.jpg");
+        const QImage shown = image.grab().toImage();
+        const TBitmap& bitmap = image.Picture().Image;
+        const uint8_t* bgr = bitmap.ScanLine(10) + 3 * 10;
+        QCOMPARE(shown.pixelColor(10, 10), QColor(bgr[2], bgr[1], bgr[0]));
+    }
+};
+
+QTEST_MAIN(TStoredPicturesTest)
+#include "stored_pictures_qtest.moc"

@@ -1,6 +1,7 @@
 // The three kinds of message box the program shows.
 #include "platform/message_boxes.h"
 
+#include <QEventLoop>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -26,7 +27,13 @@ void ShowBox(TBoxKind kind, const QString& title, const QString& text, QMessageB
             if (guard) guard->done(QMessageBox::Ok);
         });
     }
-    box.exec();
+    // Not QDialog::exec: should the box be answered while it is being shown (a handler run by
+    // the events processed meanwhile), exec's loop would start after the answer and never end.
+    QEventLoop loop;
+    QObject::connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    if (box.isVisible()) loop.exec(QEventLoop::DialogExec);
 }
 
 }  // namespace

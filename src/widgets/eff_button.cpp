@@ -252,22 +252,29 @@ void TEffectButton::Settle() {
 void TEffectButton::SettleLater() {
     if (GSettleQueued) return;
     GSettleQueued = true;
-    QTimer::singleShot(0, qApp, [] {
-        GSettleQueued = false;
-        Settle();
-    });
+    QMetaObject::invokeMethod(
+        qApp,
+        [] {
+            GSettleQueued = false;
+            Settle();
+        },
+        Qt::QueuedConnection);
 }
 
+// Qt delivers enter and leave notices synchronously from inside whatever call changed the widget
+// under the pointer (showing a message box, hiding a panel, enabling a button), so a fade run
+// right there would process events inside that call. The fades start at the next idle moment
+// instead, as they would from an idle-time notice.
 void TEffectButton::enterEvent(QEnterEvent* event) {
     QWidget::enterEvent(event);
     FNoticedInside = true;
-    if (!FadeBlocked()) Settle();
+    SettleLater();
 }
 
 void TEffectButton::leaveEvent(QEvent* event) {
     QWidget::leaveEvent(event);
     FNoticedInside = false;
-    if (!FadeBlocked()) Settle();
+    SettleLater();
 }
 
 void TEffectButton::changeEvent(QEvent* event) {

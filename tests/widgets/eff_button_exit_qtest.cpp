@@ -33,10 +33,12 @@ private slots:
         });
         ending.start();
         QTest::mouseMove(button, QPoint(5, 5));
+        QCoreApplication::processEvents();
         QVERIFY(framesWhenEnding >= 10);
         QCOMPARE(button->FramesDrawn(), framesWhenEnding + 1);
         // Once the program ends, no further fades start.
         QTest::mouseMove(&window, QPoint(90, 45));
+        QCoreApplication::processEvents();
         QCOMPARE(button->FramesDrawn(), framesWhenEnding + 1);
     }
 };

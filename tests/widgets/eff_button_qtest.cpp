@@ -9,6 +9,7 @@
 
 #include "platform/application.h"
 #include "platform/form.h"
+#include "platform/message_boxes.h"
 #include "platform/qt_bitmap.h"
 #include "widgets/eff_button.h"
 
@@ -78,12 +79,14 @@ class TEffectButtonTest : public QObject {
         return button;
     }
 
-    // Moves the pointer to the middle of widget, or to a free corner of the window.
+    // Moves the pointer to the middle of widget, or to a free corner of the window, and lets the
+    // program reach its next idle moment, where the fades run.
     void PointAt(QWidget* widget) {
         if (widget)
             QTest::mouseMove(widget, widget->rect().center());
         else
             QTest::mouseMove(Window, QPoint(5, 95));
+        QCoreApplication::processEvents();
     }
 
 private slots:
@@ -256,6 +259,7 @@ private slots:
             QTimer::singleShot(0, &dialog, [&] {
                 QVERIFY(QTest::qWaitForWindowExposed(&dialog));
                 QTest::mouseMove(inner, inner->rect().center());
+                QCoreApplication::processEvents();
                 innerFrames = inner->FramesDrawn();
                 dialog.SetModalResult(1);
             });
@@ -274,6 +278,25 @@ private slots:
         QVERIFY(clicked);
         QCOMPARE(innerFrames, 5);
         QCOMPARE(A->FramesDrawn() % 41, 0);
+    }
+
+    // A notice that Qt delivers from inside a call (here: a message box shown by a click handler
+    // takes the pointer away from the button) starts no fade inside that call. Were the fade run
+    // there, the box could be answered before its loop started, and the loop would never end.
+    void noticeDeliveredInsideAHandlerFadesAfterIt() {
+        PointAt(A);
+        QCOMPARE(A->FramesDrawn(), 7);
+        int framesInsideShow = -1;
+        bool returned = false;
+        SetMessageBoxObserver([&](const TShownBox&) { framesInsideShow = A->FramesDrawn(); });
+        A->onClick = [&] {
+            ShowInfoBox("Сообщение");
+            returned = true;
+        };
+        QTest::mouseClick(A, Qt::LeftButton, {}, A->rect().center());
+        SetMessageBoxObserver({});
+        QVERIFY(returned);
+        QVERIFY(framesInsideShow >= 7);
     }
 
     void clickNeedsPressAndReleaseOverTheButton() {

@@ -178,7 +178,9 @@ private slots:
             QVERIFY2(!(button->LeaveImage() == button->EnterImage()), face.Name);
             const int before = button->FramesDrawn();
             QTest::mouseMove(button, QPoint(3, 3));
+            QCoreApplication::processEvents();
             QTest::mouseMove(form, QPoint(805, 598));
+            QCoreApplication::processEvents();
             QCOMPARE(button->FramesDrawn() - before, 2 * (face.Interval + 1));
         }
         QVERIFY(fixture.Boxes.empty());

@@ -86,6 +86,9 @@ void ClickAt(QWidget* control, const QPoint& at) {
     QVERIFY2(hit == control,
              qPrintable(QStringLiteral("the click meant for %1 would hit %2")
                             .arg(control->objectName(), hit != nullptr ? hit->objectName() : "nothing")));
+    // The pointer comes to the control first, as a student's does, so every click also runs the
+    // buttons' fades and the message boxes shown by the handlers open over a fading button.
+    QTest::mouseMove(control, at);
     QTest::mouseClick(control, Qt::LeftButton, {}, at);
 }
 

@@ -23,6 +23,7 @@ inline double WallClockSeconds() {
 
 class TFirstPaintProbe : public QObject {
 public:
+    TFirstPaintProbe() = default;  // installed by its user
     explicit TFirstPaintProbe(QWidget* window) { window->installEventFilter(this); }
 
     bool eventFilter(QObject*, QEvent* event) override {

@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QIcon>
 #include <QLocale>
+#include <QTimer>
+#include <functional>
+#include <utility>
 
 #include "bench/Unit4.h"
 #include "bench/Unit6.h"
@@ -51,8 +54,17 @@ TLesson::TLesson()
 TLesson::~TLesson() { DestroyWindows(); }
 
 void TLesson::CreateWindows() {
+    CreateMainWindow();
+    CreateOtherWindows();
+}
+
+void TLesson::CreateMainWindow() {
     Form1 = Create<TForm1>(*this);
     Application().SetMainForm(Form1);
+}
+
+void TLesson::CreateOtherWindows() {
+    if (Form2 != nullptr) return;
     Form2 = Create<TForm2>(*this);
     Form3 = Create<TForm3>(*this);
     Form4 = Create<TForm4>(*this);
@@ -93,7 +105,40 @@ void TLesson::DestroyWindows() {
     Form12 = nullptr;
 }
 
-int RunLesson() {
+namespace {
+
+// Runs its action once, in the first pass of the event loop after the watched window's first
+// paint (or after a second, should the window never be painted, say on a hidden desktop).
+class TAfterFirstPaint : public QObject {
+public:
+    TAfterFirstPaint(QWidget* window, std::function<void()> action) : FAction(std::move(action)) {
+        window->installEventFilter(this);
+        QTimer::singleShot(1000, this, [this] { Run(); });
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !FPosted) {
+            FPosted = true;
+            QMetaObject::invokeMethod(this, [this] { Run(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    void Run() {
+        if (!FAction) return;
+        auto action = std::move(FAction);
+        FAction = nullptr;
+        if (!Application().Terminated()) action();
+    }
+
+    std::function<void()> FAction;
+    bool FPosted = false;
+};
+
+}  // namespace
+
+int RunLesson(QObject* firstPaintProbe) {
     InitLessonResources();
     Application().SetTitle(QStringLiteral("Ортекс"));
     QIcon icon;
@@ -102,7 +147,10 @@ int RunLesson() {
     }
     QApplication::setWindowIcon(icon);
     TLesson lesson;
-    lesson.CreateWindows();
+    lesson.CreateMainWindow();
+    TAfterFirstPaint rest(lesson.Form1, [&lesson] { lesson.CreateOtherWindows(); });
+    // Installed last, the probe sees the first paint first and reports before the rest is built.
+    if (firstPaintProbe != nullptr) lesson.Form1->installEventFilter(firstPaintProbe);
     lesson.Form1->Show();
     if (Application().Terminated()) return 0;
     return QApplication::exec();

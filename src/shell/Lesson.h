@@ -3,6 +3,8 @@
 
 #include <memory>
 
+class QObject;
+
 #include "platform/numbers.h"
 #include "platform/random.h"
 #include "shell/course_state.h"
@@ -53,6 +55,10 @@ struct TLesson {
     // Creates the twelve windows in order, running each creation handler as its window is
     // created; an error in one is shown in the error box and creation goes on.
     void CreateWindows();
+    // The same in two steps: the main window TForm1, then TForm2 to TForm12 (once; a second
+    // call does nothing).
+    void CreateMainWindow();
+    void CreateOtherWindows();
     // Destroys the windows in the reverse order (at the end of the run).
     void DestroyWindows();
 };
@@ -61,6 +67,10 @@ struct TLesson {
 void InitLessonResources();
 
 // The whole run: title, icon, the windows, the event loop until the main window closes.
-int RunLesson();
+// The main window is created and shown first; the other eleven windows are created, in their
+// order, right after its first paint, so that the student sees the cover without waiting for
+// them. None of them can be reached before: the menu buttons appear only after registration.
+// firstPaintProbe, when given, watches the main window's events (the start-up benchmark).
+int RunLesson(QObject* firstPaintProbe = nullptr);
 
 }  // namespace ortex

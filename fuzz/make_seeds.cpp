@@ -30,78 +30,78 @@ uint8_t Pattern(int x, int y, int c) { return static_cast<uint8_t>(x * 37 + y * 
 void WriteJpegSeeds(const fs::path& dir) {
     struct TSeed {
         const char* Name;
-        TJpegSpec Spec;
+        TJpegRecipe Recipe;
     };
     std::vector<TSeed> seeds;
     const auto add = [&](const char* name, auto&& change) {
-        TJpegSpec spec = QuadrantSpec();
-        spec.Quality = 50;
-        change(spec);
-        seeds.push_back({name, spec});
+        TJpegRecipe recipe = QuadrantRecipe();
+        recipe.Quality = 50;
+        change(recipe);
+        seeds.push_back({name, recipe});
     };
-    add("baseline_420", [](TJpegSpec&) {});
-    add("baseline_444_odd", [](TJpegSpec& s) {
+    add("baseline_420", [](TJpegRecipe&) {});
+    add("baseline_444_odd", [](TJpegRecipe& s) {
         s.Width = 17;
         s.Height = 9;
         s.FullChroma = true;
         s.Sample = Pattern;
     });
-    add("progressive", [](TJpegSpec& s) { s.Coding = TJpegCoding::Progressive; });
-    add("arithmetic", [](TJpegSpec& s) { s.Coding = TJpegCoding::Arithmetic; });
-    add("restarts", [](TJpegSpec& s) {
+    add("progressive", [](TJpegRecipe& s) { s.Coding = TJpegCoding::Progressive; });
+    add("arithmetic", [](TJpegRecipe& s) { s.Coding = TJpegCoding::Arithmetic; });
+    add("restarts", [](TJpegRecipe& s) {
         s.Coding = TJpegCoding::Restarts;
         s.Height = 24;
         s.Sample = Pattern;
     });
-    add("one_pixel", [](TJpegSpec& s) {
+    add("one_pixel", [](TJpegRecipe& s) {
         s.Width = 1;
         s.Height = 1;
     });
-    add("wide_strip", [](TJpegSpec& s) {
+    add("wide_strip", [](TJpegRecipe& s) {
         s.Width = 40;
         s.Height = 2;
         s.Sample = Pattern;
     });
-    add("stored_rgb", [](TJpegSpec& s) { s.Stored = JCS_RGB; });
-    add("grayscale", [](TJpegSpec& s) {
+    add("stored_rgb", [](TJpegRecipe& s) { s.Stored = JCS_RGB; });
+    add("grayscale", [](TJpegRecipe& s) {
         s.Input = JCS_GRAYSCALE;
         s.Stored = JCS_GRAYSCALE;
         s.Components = 1;
         s.Sample = Pattern;
     });
-    add("grayscale_progressive", [](TJpegSpec& s) {
+    add("grayscale_progressive", [](TJpegRecipe& s) {
         s.Input = JCS_GRAYSCALE;
         s.Stored = JCS_GRAYSCALE;
         s.Components = 1;
         s.Coding = TJpegCoding::Progressive;
         s.Sample = Pattern;
     });
-    add("cmyk_adobe", [](TJpegSpec& s) {
+    add("cmyk_adobe", [](TJpegRecipe& s) {
         s.Input = JCS_CMYK;
         s.Stored = JCS_CMYK;
         s.Components = 4;
         s.Sample = Pattern;
     });
-    add("cmyk_plain", [](TJpegSpec& s) {
+    add("cmyk_plain", [](TJpegRecipe& s) {
         s.Input = JCS_CMYK;
         s.Stored = JCS_CMYK;
         s.Components = 4;
         s.AdobeMarker = false;
         s.Sample = Pattern;
     });
-    add("ycck", [](TJpegSpec& s) {
+    add("ycck", [](TJpegRecipe& s) {
         s.Input = JCS_CMYK;
         s.Stored = JCS_YCCK;
         s.Components = 4;
         s.Sample = Pattern;
     });
-    add("two_components", [](TJpegSpec& s) {
+    add("two_components", [](TJpegRecipe& s) {
         s.Input = JCS_UNKNOWN;
         s.Stored = JCS_UNKNOWN;
         s.Components = 2;
         s.Sample = Pattern;
     });
-    for (const TSeed& seed : seeds) Save(dir / (std::string(seed.Name) + ".jpg"), WriteJpeg(seed.Spec));
+    for (const TSeed& seed : seeds) Save(dir / (std::string(seed.Name) + ".jpg"), WriteJpeg(seed.Recipe));
 }
 
 constexpr uint32_t Black = 0x000000, White = 0xFFFFFF, Red = 0xFF0000, Green = 0x00FF00, Blue = 0x0000FF,
@@ -140,33 +140,33 @@ void WriteBmpSeeds(const fs::path& dir) {
         {"32bit_ten_bit_channels", 40, 32, 3, true, 0, {0x3FF00000, 0x000FFC00, 0x000003FF}},
     };
     for (const TSeed& seed : seeds) {
-        TBmpSpec spec;
-        spec.InfoSize = seed.InfoSize;
-        spec.BitCount = seed.BitCount;
-        spec.Compression = seed.Compression;
-        spec.ColoursUsed = seed.ColoursUsed;
-        spec.Masks = seed.Masks;
+        TBmpLayout recipe;
+        recipe.InfoSize = seed.InfoSize;
+        recipe.BitCount = seed.BitCount;
+        recipe.Compression = seed.Compression;
+        recipe.ColoursUsed = seed.ColoursUsed;
+        recipe.Masks = seed.Masks;
         if (seed.BitCount == 1) {
-            spec.Palette = {Black, White};
+            recipe.Palette = {Black, White};
         } else if (seed.BitCount <= 8) {
-            spec.Palette = palette;
-            spec.Palette.resize(seed.ColoursUsed != 0 ? seed.ColoursUsed : 1u << seed.BitCount, Grey);
+            recipe.Palette = palette;
+            recipe.Palette.resize(seed.ColoursUsed != 0 ? seed.ColoursUsed : 1u << seed.BitCount, Grey);
         }
         Save(dir / (std::string(seed.Name) + ".bmp"),
-             WriteImage(spec, seed.BitCount == 1 ? twoColours : colours, seed.TopDown));
+             WriteImage(recipe, seed.BitCount == 1 ? twoColours : colours, seed.TopDown));
     }
 
     // Compressed pictures with the palette above: runs, literals, moves, ends of line and picture.
     const auto rle = [&](uint32_t compression, int width, int height, std::vector<uint8_t> data) {
-        TBmpSpec spec;
-        spec.BitCount = compression == 1 ? 8 : 4;
-        spec.Compression = compression;
-        spec.Width = width;
-        spec.Height = height;
-        spec.ColoursUsed = static_cast<uint32_t>(palette.size());
-        spec.Palette = palette;
-        spec.Pixels = std::move(data);
-        return WriteBmp(spec);
+        TBmpLayout recipe;
+        recipe.BitCount = compression == 1 ? 8 : 4;
+        recipe.Compression = compression;
+        recipe.Width = width;
+        recipe.Height = height;
+        recipe.ColoursUsed = static_cast<uint32_t>(palette.size());
+        recipe.Palette = palette;
+        recipe.Pixels = std::move(data);
+        return WriteBmp(recipe);
     };
     Save(dir / "rle8.bmp", rle(1, 4, 3, {4, 1, 0, 0, 0, 3, 2, 3, 4, 0, 1, 0, 0, 0, 0, 2, 2, 0, 2, 4, 0, 1}));
     Save(dir / "rle8_move_up.bmp", rle(1, 3, 3, {1, 2, 0, 2, 1, 2, 1, 3, 0, 1}));

@@ -315,18 +315,18 @@ QImage Multiplexer(const QImage& back) {
     painter.drawText(QPointF(300, 11.5), "3U 84TE");
     painter.drawText(QPointF(20, 133), "ГИБКИЙ МУЛЬТИПЛЕКСОР");
 
-    struct TCardSpec {
+    struct TCardLook {
         QString Label;
         QColor Stripe;
         int Sockets;
     };
-    const TCardSpec cards[] = {{"4СЛУ", QColor(220, 120, 40), 4}, {"4МБ", QColor(200, 60, 60), 4},
+    const TCardLook cards[] = {{"4СЛУ", QColor(220, 120, 40), 4}, {"4МБ", QColor(200, 60, 60), 4},
                                {"4АЛ", QColor(60, 150, 220), 4},  {"4ТЧ", QColor(60, 180, 90), 4},
                                {"4АК", QColor(60, 150, 220), 4},  {"4С64", QColor(160, 90, 200), 4},
                                {"4ТЕМ", QColor(60, 180, 90), 4},  {"4Е1", QColor(230, 190, 40), 4},
                                {"ЦП-91", QColor(230, 190, 40), 0}};
     double x = 17.5;
-    for (const TCardSpec& card : cards) {
+    for (const TCardLook& card : cards) {
         PaintCard(painter, QRectF(x, 15.5, 29, 108), card.Label, card.Stripe, card.Sockets, card.Label == "ЦП-91");
         x += 31;
     }

@@ -14,7 +14,7 @@ namespace {
 
 using pictures::Set16;
 using pictures::Set32;
-using pictures::TBmpSpec;
+using pictures::TBmpLayout;
 using pictures::TImage;
 using pictures::WriteBmp;
 using pictures::WriteImage;
@@ -65,14 +65,14 @@ class BmpGood : public testing::TestWithParam<TGoodCase> {};
 TEST_P(BmpGood, GivesTheStoredPixels) {
     const TGoodCase& good = GetParam();
     const TImage& image = good.BitCount == 1 ? TwoColourImage : ColourImage;
-    TBmpSpec spec;
-    spec.InfoSize = good.InfoSize;
-    spec.BitCount = good.BitCount;
-    spec.Compression = good.Compression;
-    spec.ColoursUsed = good.ColoursUsed;
-    spec.Palette = PaletteFor(good.BitCount, good.ColoursUsed);
-    spec.Masks = good.Masks;
-    EXPECT_EQ(Decode(WriteImage(spec, image, good.TopDown)), Expected(image));
+    TBmpLayout recipe;
+    recipe.InfoSize = good.InfoSize;
+    recipe.BitCount = good.BitCount;
+    recipe.Compression = good.Compression;
+    recipe.ColoursUsed = good.ColoursUsed;
+    recipe.Palette = PaletteFor(good.BitCount, good.ColoursUsed);
+    recipe.Masks = good.Masks;
+    EXPECT_EQ(Decode(WriteImage(recipe, image, good.TopDown)), Expected(image));
 }
 
 const TGoodCase GoodCases[] = {
@@ -99,25 +99,25 @@ INSTANTIATE_TEST_SUITE_P(Depths, BmpGood, testing::ValuesIn(GoodCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(Bmp, FiveBitChannelsScaleToFullRange) {
-    TBmpSpec spec;
-    spec.BitCount = 16;
-    spec.Width = 3;
-    spec.Pixels = {0x10, 0x42, 0xFF, 0x7F, 0x01, 0x00, 0, 0};  // 0x4210 mid grey, 0x7FFF white, blue 1
-    const TBitmap bitmap = Decode(WriteBmp(spec));
+    TBmpLayout recipe;
+    recipe.BitCount = 16;
+    recipe.Width = 3;
+    recipe.Pixels = {0x10, 0x42, 0xFF, 0x7F, 0x01, 0x00, 0, 0};  // 0x4210 mid grey, 0x7FFF white, blue 1
+    const TBitmap bitmap = Decode(WriteBmp(recipe));
     const uint8_t* row = bitmap.ScanLine(0);
     EXPECT_EQ(std::vector<uint8_t>(row, row + 9), (std::vector<uint8_t>{132, 132, 132, 255, 255, 255, 8, 0, 0}));
 }
 
-TBmpSpec RleSpec(uint32_t compression, int width, int height, std::vector<uint8_t> data) {
-    TBmpSpec spec;
-    spec.BitCount = compression == 1 ? 8 : 4;
-    spec.Compression = compression;
-    spec.Width = width;
-    spec.Height = height;
-    spec.ColoursUsed = static_cast<uint32_t>(ColourPalette.size());
-    spec.Palette = ColourPalette;
-    spec.Pixels = std::move(data);
-    return spec;
+TBmpLayout RleSpec(uint32_t compression, int width, int height, std::vector<uint8_t> data) {
+    TBmpLayout recipe;
+    recipe.BitCount = compression == 1 ? 8 : 4;
+    recipe.Compression = compression;
+    recipe.Width = width;
+    recipe.Height = height;
+    recipe.ColoursUsed = static_cast<uint32_t>(ColourPalette.size());
+    recipe.Palette = ColourPalette;
+    recipe.Pixels = std::move(data);
+    return recipe;
 }
 
 // Palette: 0 grey, 1 red, 2 green, 3 blue, 4 white, 5 black. Skipped pixels stay black.
@@ -151,27 +151,27 @@ TEST(Bmp, Rle4RunsAndPaddedLiterals) {
 
 // A 3 x 2 picture of 8 bits with a palette of six colours: pixels at 14 + 40 + 24 = 78.
 std::vector<uint8_t> EightBitFile() {
-    TBmpSpec spec;
-    spec.BitCount = 8;
-    spec.ColoursUsed = 6;
-    spec.Palette = ColourPalette;
-    return WriteImage(spec, ColourImage, false);
+    TBmpLayout recipe;
+    recipe.BitCount = 8;
+    recipe.ColoursUsed = 6;
+    recipe.Palette = ColourPalette;
+    return WriteImage(recipe, ColourImage, false);
 }
 
 std::vector<uint8_t> Sixteen565File() {
-    TBmpSpec spec;
-    spec.BitCount = 16;
-    spec.Compression = 3;
-    spec.Masks = {0xF800, 0x07E0, 0x001F};
-    return WriteImage(spec, ColourImage, false);
+    TBmpLayout recipe;
+    recipe.BitCount = 16;
+    recipe.Compression = 3;
+    recipe.Masks = {0xF800, 0x07E0, 0x001F};
+    return WriteImage(recipe, ColourImage, false);
 }
 
 std::vector<uint8_t> CoreFile(uint16_t bitCount) {
-    TBmpSpec spec;
-    spec.InfoSize = 12;
-    spec.BitCount = bitCount;
-    spec.Palette = PaletteFor(bitCount, 0);
-    return WriteImage(spec, ColourImage, false);
+    TBmpLayout recipe;
+    recipe.InfoSize = 12;
+    recipe.BitCount = bitCount;
+    recipe.Palette = PaletteFor(bitCount, 0);
+    return WriteImage(recipe, ColourImage, false);
 }
 
 std::vector<uint8_t> Rle8File(std::vector<uint8_t> data) { return WriteBmp(RleSpec(1, 4, 3, std::move(data))); }

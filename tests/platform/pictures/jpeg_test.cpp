@@ -12,9 +12,9 @@
 namespace ortex {
 namespace {
 
-using pictures::QuadrantSpec;
+using pictures::QuadrantRecipe;
 using pictures::TJpegCoding;
-using pictures::TJpegSpec;
+using pictures::TJpegRecipe;
 using pictures::WriteJpeg;
 
 TBitmap Decode(const std::vector<uint8_t>& file) { return DecodeJpeg(file.data(), file.size()); }
@@ -45,10 +45,10 @@ struct TCodingCase {
 class JpegColour : public testing::TestWithParam<TCodingCase> {};
 
 TEST_P(JpegColour, QuadrantsComeOutInBlueGreenRedOrder) {
-    TJpegSpec spec = QuadrantSpec();
-    spec.Coding = GetParam().Coding;
-    spec.FullChroma = GetParam().FullChroma;
-    const TBitmap bitmap = Decode(WriteJpeg(spec));
+    TJpegRecipe recipe = QuadrantRecipe();
+    recipe.Coding = GetParam().Coding;
+    recipe.FullChroma = GetParam().FullChroma;
+    const TBitmap bitmap = Decode(WriteJpeg(recipe));
     ASSERT_EQ(bitmap.Width(), 16);
     ASSERT_EQ(bitmap.Height(), 16);
     ExpectNear(bitmap, 2, 2, 255, 0, 0, 12);
@@ -69,22 +69,22 @@ INSTANTIATE_TEST_SUITE_P(Codings, JpegColour, testing::ValuesIn(CodingCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(Jpeg, OddSizedPictureKeepsItsSize) {
-    TJpegSpec spec = QuadrantSpec();
-    spec.Width = 37;
-    spec.Height = 5;
-    const TBitmap bitmap = Decode(WriteJpeg(spec));
+    TJpegRecipe recipe = QuadrantRecipe();
+    recipe.Width = 37;
+    recipe.Height = 5;
+    const TBitmap bitmap = Decode(WriteJpeg(recipe));
     EXPECT_EQ(bitmap.Width(), 37);
     EXPECT_EQ(bitmap.Height(), 5);
 }
 
 TEST(Jpeg, GrayscaleBecomesEqualChannels) {
-    TJpegSpec spec;
-    spec.Input = JCS_GRAYSCALE;
-    spec.Stored = JCS_GRAYSCALE;
-    spec.Components = 1;
-    spec.Quality = 100;
-    spec.Sample = [](int x, int y, int) { return static_cast<uint8_t>(x * 16 + y); };
-    const TBitmap bitmap = Decode(WriteJpeg(spec));
+    TJpegRecipe recipe;
+    recipe.Input = JCS_GRAYSCALE;
+    recipe.Stored = JCS_GRAYSCALE;
+    recipe.Components = 1;
+    recipe.Quality = 100;
+    recipe.Sample = [](int x, int y, int) { return static_cast<uint8_t>(x * 16 + y); };
+    const TBitmap bitmap = Decode(WriteJpeg(recipe));
     ASSERT_EQ(bitmap.Width(), 16);
     for (int y = 0; y < 16; ++y) {
         for (int x = 0; x < 16; ++x) {
@@ -106,19 +106,19 @@ class JpegCmyk : public testing::TestWithParam<TCmykCase> {};
 
 // Quadrants of cyan ink, no ink, full black and half black.
 TEST_P(JpegCmyk, InkBecomesRgb) {
-    TJpegSpec spec;
-    spec.Input = JCS_CMYK;
-    spec.Components = 4;
-    spec.Stored = GetParam().Stored;
-    spec.AdobeMarker = GetParam().AdobeMarker;
-    spec.FullChroma = true;
+    TJpegRecipe recipe;
+    recipe.Input = JCS_CMYK;
+    recipe.Components = 4;
+    recipe.Stored = GetParam().Stored;
+    recipe.AdobeMarker = GetParam().AdobeMarker;
+    recipe.FullChroma = true;
     const bool inverted = GetParam().AdobeMarker;
-    spec.Sample = [inverted](int x, int y, int c) -> uint8_t {
+    recipe.Sample = [inverted](int x, int y, int c) -> uint8_t {
         static const uint8_t Ink[4][4] = {{255, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 255}, {0, 0, 0, 128}};
         const uint8_t ink = Ink[(y >= 8) * 2 + (x >= 8)][c];
         return inverted ? static_cast<uint8_t>(255 - ink) : ink;
     };
-    const TBitmap bitmap = Decode(WriteJpeg(spec));
+    const TBitmap bitmap = Decode(WriteJpeg(recipe));
     ExpectNear(bitmap, 2, 2, 0, 255, 255, 10);
     ExpectNear(bitmap, 13, 2, 255, 255, 255, 10);
     ExpectNear(bitmap, 2, 13, 0, 0, 0, 10);
@@ -135,11 +135,11 @@ INSTANTIATE_TEST_SUITE_P(Inks, JpegCmyk, testing::ValuesIn(CmykCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(Jpeg, TwoComponentPictureIsRefused) {
-    TJpegSpec spec;
-    spec.Input = JCS_UNKNOWN;
-    spec.Stored = JCS_UNKNOWN;
-    spec.Components = 2;
-    EXPECT_EQ(MessageOf(WriteJpeg(spec)), "неизвестное цветовое пространство JPEG");
+    TJpegRecipe recipe;
+    recipe.Input = JCS_UNKNOWN;
+    recipe.Stored = JCS_UNKNOWN;
+    recipe.Components = 2;
+    EXPECT_EQ(MessageOf(WriteJpeg(recipe)), "неизвестное цветовое пространство JPEG");
 }
 
 TEST(Jpeg, EmptyInputIsRefused) {
@@ -191,11 +191,11 @@ class JpegDamaged : public testing::TestWithParam<std::tuple<TDamageCase, TJpegC
 
 TEST_P(JpegDamaged, FailsCleanly) {
     const auto& [damage, coding] = GetParam();
-    TJpegSpec spec = QuadrantSpec();
-    spec.Width = 64;
-    spec.Height = 48;
-    spec.Coding = coding;
-    EXPECT_THROW(Decode(damage.Spoil(WriteJpeg(spec))), EPictureError);
+    TJpegRecipe recipe = QuadrantRecipe();
+    recipe.Width = 64;
+    recipe.Height = 48;
+    recipe.Coding = coding;
+    EXPECT_THROW(Decode(damage.Spoil(WriteJpeg(recipe))), EPictureError);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, JpegDamaged,
@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(Files, JpegDamaged,
                          });
 
 TEST(Jpeg, TruncatedFileNamesTheCause) {
-    const std::vector<uint8_t> file = WriteJpeg(QuadrantSpec());
+    const std::vector<uint8_t> file = WriteJpeg(QuadrantRecipe());
     EXPECT_EQ(MessageOf(Cut(file, file.size() - 2)), "файл JPEG обрывается раньше конца рисунка");
 }
 
@@ -232,7 +232,7 @@ TEST(Jpeg, HugeDimensionsAreRefusedBeforeAllocating) {
         uint16_t Width, Height;
     } sizes[] = {{65000, 65000}, {8192, 8193}, {65500, 1025}};
     for (const auto& size : sizes) {
-        const std::vector<uint8_t> file = WithSize(WriteJpeg(QuadrantSpec()), size.Width, size.Height);
+        const std::vector<uint8_t> file = WithSize(WriteJpeg(QuadrantRecipe()), size.Width, size.Height);
         LargestAllocation = 0;
         const std::string message = MessageOf(file);
         EXPECT_EQ(message, "рисунок " + std::to_string(size.Width) + " × " + std::to_string(size.Height) +
@@ -243,7 +243,7 @@ TEST(Jpeg, HugeDimensionsAreRefusedBeforeAllocating) {
 
 // A caller's own cap (the fuzz targets') counts pixels: a 16 x 16 picture passes 256, not 255.
 TEST(Jpeg, LowerCapHoldsAtItsBoundary) {
-    const std::vector<uint8_t> file = WriteJpeg(QuadrantSpec());
+    const std::vector<uint8_t> file = WriteJpeg(QuadrantRecipe());
     EXPECT_EQ(DecodeJpeg(file.data(), file.size(), 256).Width(), 16);
     EXPECT_THROW(DecodeJpeg(file.data(), file.size(), 255), EPictureError);
 }
@@ -251,16 +251,16 @@ TEST(Jpeg, LowerCapHoldsAtItsBoundary) {
 // A valid progression of one component in 1 + 63 * 5 scans: every AC coefficient on its own,
 // refined bit by bit.
 TEST(Jpeg, ProgressionWithTooManyScansIsRefused) {
-    TJpegSpec spec;
-    spec.Input = JCS_GRAYSCALE;
-    spec.Stored = JCS_GRAYSCALE;
-    spec.Components = 1;
-    spec.Sample = [](int x, int y, int) { return static_cast<uint8_t>(x * y); };
-    spec.Scans.push_back({1, {0}, 0, 0, 0, 0});
+    TJpegRecipe recipe;
+    recipe.Input = JCS_GRAYSCALE;
+    recipe.Stored = JCS_GRAYSCALE;
+    recipe.Components = 1;
+    recipe.Sample = [](int x, int y, int) { return static_cast<uint8_t>(x * y); };
+    recipe.Scans.push_back({1, {0}, 0, 0, 0, 0});
     for (int al = 4; al >= 0; --al) {
-        for (int k = 1; k < 64; ++k) spec.Scans.push_back({1, {0}, k, k, al == 4 ? 0 : al + 1, al});
+        for (int k = 1; k < 64; ++k) recipe.Scans.push_back({1, {0}, k, k, al == 4 ? 0 : al + 1, al});
     }
-    EXPECT_EQ(MessageOf(WriteJpeg(spec)), "в файле JPEG слишком много проходов");
+    EXPECT_EQ(MessageOf(WriteJpeg(recipe)), "в файле JPEG слишком много проходов");
 }
 
 }  // namespace

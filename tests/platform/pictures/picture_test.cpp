@@ -20,11 +20,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<uint8_t> SomeJpeg() { return pictures::WriteJpeg(pictures::QuadrantSpec()); }
+std::vector<uint8_t> SomeJpeg() { return pictures::WriteJpeg(pictures::QuadrantRecipe()); }
 
 std::vector<uint8_t> SomeBmp() {
-    pictures::TBmpSpec spec;
-    return pictures::WriteImage(spec, {{0xFF0000, 0x00FF00}, {0x0000FF, 0xFFFFFF}}, false);
+    pictures::TBmpLayout recipe;
+    return pictures::WriteImage(recipe, {{0xFF0000, 0x00FF00}, {0x0000FF, 0xFFFFFF}}, false);
 }
 
 template <typename TError>
@@ -117,8 +117,8 @@ TEST_F(PictureFiles, LoadsBothKindsUnderCyrillicPaths) {
 TEST_F(PictureFiles, EveryLoadReadsTheFileAgain) {
     const std::string path = Write("Рисунки/r2.bmp", SomeBmp());
     EXPECT_EQ(LoadPictureFile(path).Image.Width(), 2);
-    pictures::TBmpSpec spec;
-    Write("Рисунки/r2.bmp", pictures::WriteImage(spec, {{0, 0, 0}}, false));
+    pictures::TBmpLayout recipe;
+    Write("Рисунки/r2.bmp", pictures::WriteImage(recipe, {{0, 0, 0}}, false));
     EXPECT_EQ(LoadPictureFile(path).Image.Width(), 3);
 }
 

@@ -16,7 +16,7 @@ namespace ortex::pictures {
 
 enum class TJpegCoding { Baseline, Progressive, Arithmetic, Restarts };
 
-struct TJpegSpec {
+struct TJpegRecipe {
     int Width = 16;
     int Height = 16;
     J_COLOR_SPACE Input = JCS_RGB;  // JCS_GRAYSCALE, JCS_RGB, JCS_CMYK, JCS_UNKNOWN
@@ -32,7 +32,7 @@ struct TJpegSpec {
     std::function<uint8_t(int x, int y, int c)> Sample = [](int, int, int) { return uint8_t{128}; };
 };
 
-inline std::vector<uint8_t> WriteJpeg(const TJpegSpec& spec) {
+inline std::vector<uint8_t> WriteJpeg(const TJpegRecipe& recipe) {
     jpeg_compress_struct info{};
     jpeg_error_mgr error{};
     info.err = jpeg_std_error(&error);
@@ -40,21 +40,21 @@ inline std::vector<uint8_t> WriteJpeg(const TJpegSpec& spec) {
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = static_cast<JDIMENSION>(spec.Width);
-    info.image_height = static_cast<JDIMENSION>(spec.Height);
-    info.input_components = spec.Components;
-    info.in_color_space = spec.Input;
+    info.image_width = static_cast<JDIMENSION>(recipe.Width);
+    info.image_height = static_cast<JDIMENSION>(recipe.Height);
+    info.input_components = recipe.Components;
+    info.in_color_space = recipe.Input;
     jpeg_set_defaults(&info);
-    jpeg_set_colorspace(&info, spec.Stored);
-    jpeg_set_quality(&info, spec.Quality, TRUE);
-    if (!spec.AdobeMarker) info.write_Adobe_marker = FALSE;
-    if (spec.FullChroma) {
+    jpeg_set_colorspace(&info, recipe.Stored);
+    jpeg_set_quality(&info, recipe.Quality, TRUE);
+    if (!recipe.AdobeMarker) info.write_Adobe_marker = FALSE;
+    if (recipe.FullChroma) {
         for (int c = 0; c < info.num_components; ++c) {
             info.comp_info[c].h_samp_factor = 1;
             info.comp_info[c].v_samp_factor = 1;
         }
     }
-    switch (spec.Coding) {
+    switch (recipe.Coding) {
         case TJpegCoding::Baseline:
             break;
         case TJpegCoding::Progressive:
@@ -67,16 +67,16 @@ inline std::vector<uint8_t> WriteJpeg(const TJpegSpec& spec) {
             info.restart_in_rows = 1;
             break;
     }
-    if (!spec.Scans.empty()) {
-        info.scan_info = spec.Scans.data();
-        info.num_scans = static_cast<int>(spec.Scans.size());
+    if (!recipe.Scans.empty()) {
+        info.scan_info = recipe.Scans.data();
+        info.num_scans = static_cast<int>(recipe.Scans.size());
     }
     jpeg_start_compress(&info, TRUE);
-    std::vector<uint8_t> row(static_cast<size_t>(spec.Width) * spec.Components);
+    std::vector<uint8_t> row(static_cast<size_t>(recipe.Width) * recipe.Components);
     while (info.next_scanline < info.image_height) {
         const int y = static_cast<int>(info.next_scanline);
-        for (int x = 0; x < spec.Width; ++x) {
-            for (int c = 0; c < spec.Components; ++c) row[x * spec.Components + c] = spec.Sample(x, y, c);
+        for (int x = 0; x < recipe.Width; ++x) {
+            for (int c = 0; c < recipe.Components; ++c) row[x * recipe.Components + c] = recipe.Sample(x, y, c);
         }
         JSAMPROW rows[1] = {row.data()};
         jpeg_write_scanlines(&info, rows, 1);
@@ -89,13 +89,13 @@ inline std::vector<uint8_t> WriteJpeg(const TJpegSpec& spec) {
 }
 
 // A 16 x 16 colour picture in four quadrants: red, green (top), blue, white (bottom).
-inline TJpegSpec QuadrantSpec() {
-    TJpegSpec spec;
-    spec.Sample = [](int x, int y, int c) -> uint8_t {
+inline TJpegRecipe QuadrantRecipe() {
+    TJpegRecipe recipe;
+    recipe.Sample = [](int x, int y, int c) -> uint8_t {
         static const uint8_t Rgb[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
         return Rgb[(y >= 8) * 2 + (x >= 8)][c];
     };
-    return spec;
+    return recipe;
 }
 
 // Windows bitmaps are assembled field by field, so that a test can spoil any one of them.
@@ -133,7 +133,7 @@ inline constexpr size_t ColoursUsed = 46;
 inline constexpr size_t Masks = 54;  // after a 40-byte header, or inside a longer one
 }  // namespace bmp_field
 
-struct TBmpSpec {
+struct TBmpLayout {
     uint32_t InfoSize = 40;
     int32_t Width = 1;
     int32_t Height = 1;
@@ -145,63 +145,63 @@ struct TBmpSpec {
     std::vector<uint8_t> Pixels;    // exactly as stored, rows padded by the caller
 };
 
-inline std::vector<uint8_t> WriteBmp(const TBmpSpec& spec) {
+inline std::vector<uint8_t> WriteBmp(const TBmpLayout& recipe) {
     std::vector<uint8_t> info;
-    if (spec.InfoSize == 12) {
+    if (recipe.InfoSize == 12) {
         Put32(info, 12);
-        Put16(info, static_cast<uint32_t>(spec.Width));
-        Put16(info, static_cast<uint32_t>(spec.Height));
+        Put16(info, static_cast<uint32_t>(recipe.Width));
+        Put16(info, static_cast<uint32_t>(recipe.Height));
         Put16(info, 1);
-        Put16(info, spec.BitCount);
+        Put16(info, recipe.BitCount);
     } else {
-        Put32(info, spec.InfoSize);
-        Put32(info, static_cast<uint32_t>(spec.Width));
-        Put32(info, static_cast<uint32_t>(spec.Height));
+        Put32(info, recipe.InfoSize);
+        Put32(info, static_cast<uint32_t>(recipe.Width));
+        Put32(info, static_cast<uint32_t>(recipe.Height));
         Put16(info, 1);
-        Put16(info, spec.BitCount);
-        Put32(info, spec.Compression);
-        Put32(info, static_cast<uint32_t>(spec.Pixels.size()));
+        Put16(info, recipe.BitCount);
+        Put32(info, recipe.Compression);
+        Put32(info, static_cast<uint32_t>(recipe.Pixels.size()));
         Put32(info, 2835);
         Put32(info, 2835);
-        Put32(info, spec.ColoursUsed);
+        Put32(info, recipe.ColoursUsed);
         Put32(info, 0);
-        if (spec.InfoSize > 40) {
-            for (size_t i = 0; i < 3; ++i) Put32(info, i < spec.Masks.size() ? spec.Masks[i] : 0);
-            info.resize(spec.InfoSize, 0);
+        if (recipe.InfoSize > 40) {
+            for (size_t i = 0; i < 3; ++i) Put32(info, i < recipe.Masks.size() ? recipe.Masks[i] : 0);
+            info.resize(recipe.InfoSize, 0);
         } else {
-            for (uint32_t mask : spec.Masks) Put32(info, mask);
+            for (uint32_t mask : recipe.Masks) Put32(info, mask);
         }
     }
-    for (uint32_t colour : spec.Palette) {
+    for (uint32_t colour : recipe.Palette) {
         info.push_back(static_cast<uint8_t>(colour));
         info.push_back(static_cast<uint8_t>(colour >> 8));
         info.push_back(static_cast<uint8_t>(colour >> 16));
-        if (spec.InfoSize != 12) info.push_back(0);
+        if (recipe.InfoSize != 12) info.push_back(0);
     }
     std::vector<uint8_t> file = {'B', 'M'};
     const uint32_t offset = static_cast<uint32_t>(14 + info.size());
-    Put32(file, static_cast<uint32_t>(offset + spec.Pixels.size()));
+    Put32(file, static_cast<uint32_t>(offset + recipe.Pixels.size()));
     Put32(file, 0);
     Put32(file, offset);
     file.insert(file.end(), info.begin(), info.end());
-    file.insert(file.end(), spec.Pixels.begin(), spec.Pixels.end());
+    file.insert(file.end(), recipe.Pixels.begin(), recipe.Pixels.end());
     return file;
 }
 
 // A picture as rows of 0xRRGGBB colours, top row first.
 using TImage = std::vector<std::vector<uint32_t>>;
 
-// Fills in the size and the pixels of spec from image, stored as a bitmap of spec's depth stores
+// Fills in the size and the pixels of recipe from image, stored as a bitmap of recipe's depth stores
 // them: palette indices for 1, 4 and 8 bits (every colour must be in the palette), the channels
 // under the masks (or the usual 5-5-5 and 8-8-8 ones) for 16 and 32, blue-green-red for 24; rows
 // padded to 4 bytes, bottom row first unless topDown.
-inline std::vector<uint8_t> WriteImage(TBmpSpec spec, const TImage& image, bool topDown) {
+inline std::vector<uint8_t> WriteImage(TBmpLayout recipe, const TImage& image, bool topDown) {
     const int width = static_cast<int>(image.at(0).size());
     const int height = static_cast<int>(image.size());
-    spec.Width = width;
-    spec.Height = topDown ? -height : height;
-    const int bits = spec.BitCount;
-    std::vector<uint32_t> masks = spec.Masks;
+    recipe.Width = width;
+    recipe.Height = topDown ? -height : height;
+    const int bits = recipe.BitCount;
+    std::vector<uint32_t> masks = recipe.Masks;
     if (masks.empty()) {
         masks = bits == 16 ? std::vector<uint32_t>{0x7C00, 0x03E0, 0x001F}
                            : std::vector<uint32_t>{0xFF0000, 0x00FF00, 0x0000FF};
@@ -213,16 +213,16 @@ inline std::vector<uint8_t> WriteImage(TBmpSpec spec, const TImage& image, bool 
         return static_cast<uint32_t>((value8 * max + 127) / 255) << shift;
     };
     const size_t rowBytes = (static_cast<size_t>(width) * bits + 31) / 32 * 4;
-    spec.Pixels.assign(rowBytes * height, 0);
+    recipe.Pixels.assign(rowBytes * height, 0);
     for (int stored = 0; stored < height; ++stored) {
         const std::vector<uint32_t>& row = image[topDown ? stored : height - 1 - stored];
-        uint8_t* target = spec.Pixels.data() + rowBytes * stored;
+        uint8_t* target = recipe.Pixels.data() + rowBytes * stored;
         for (int x = 0; x < width; ++x) {
             const uint32_t colour = row[x];
             const uint32_t red = colour >> 16 & 255, green = colour >> 8 & 255, blue = colour & 255;
             if (bits <= 8) {
                 uint32_t index = 0;
-                while (spec.Palette.at(index) != colour) ++index;
+                while (recipe.Palette.at(index) != colour) ++index;
                 const int perByte = 8 / bits;
                 target[x / perByte] |= static_cast<uint8_t>(index << (8 - bits * (x % perByte + 1)));
             } else if (bits == 24) {
@@ -235,7 +235,7 @@ inline std::vector<uint8_t> WriteImage(TBmpSpec spec, const TImage& image, bool 
             }
         }
     }
-    return WriteBmp(spec);
+    return WriteBmp(recipe);
 }
 
 }  // namespace ortex::pictures

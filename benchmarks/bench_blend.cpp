@@ -76,12 +76,12 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     const auto* floor = reporter.Find("BM_Memcpy");
-    if (floor == nullptr) return 0;
+    if (floor == nullptr) return reporter.Failed ? 1 : 0;
     for (const auto& [name, result] : reporter.Results) {
         if (name == "BM_Memcpy" || result.Time <= 0) continue;
         const double ratio = floor->Time / result.Time;
         std::printf("%s: %.3fx the speed of memcpy of the same %zu bytes%s\n", name.c_str(), ratio, FrameBytes,
                     name == "BM_Blend/200" ? (ratio >= 0.5 ? " (goal >= 0.5: met)" : " (goal >= 0.5: NOT met)") : "");
     }
-    return 0;
+    return reporter.Failed ? 1 : 0;
 }

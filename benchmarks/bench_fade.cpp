@@ -55,8 +55,18 @@ struct TScene {
         Window.show();
         (void)QTest::qWaitForWindowExposed(&Window);
         QTest::mouseMove(&Window, Outside);
+        QCoreApplication::processEvents();
     }
 };
+
+// Moves the pointer and lets the program reach its next idle moment, where the fade runs; false
+// when the button did not draw one whole fade.
+bool MoveAndFade(TScene& scene, const QPoint& to) {
+    const int before = scene.Button->FramesDrawn();
+    QTest::mouseMove(&scene.Window, to);
+    QCoreApplication::processEvents();
+    return scene.Button->FramesDrawn() - before == FramesPerFade;
+}
 
 // One iteration is one whole fade, alternately in (pointer onto the button) and back out.
 void BM_Fade(benchmark::State& state) {
@@ -64,20 +74,18 @@ void BM_Fade(benchmark::State& state) {
     bool inside = false;
     int64_t frames = 0;
     for (auto _ : state) {
-        const int before = scene.Button->FramesDrawn();
         inside = !inside;
-        QTest::mouseMove(&scene.Window, inside ? scene.Button->geometry().center() : scene.Outside);
-        const int drawn = scene.Button->FramesDrawn() - before;
-        if (drawn != FramesPerFade) {
+        const bool whole = MoveAndFade(scene, inside ? scene.Button->geometry().center() : scene.Outside);
+        if (!whole) {
             state.SkipWithError("the pointer move did not run one whole fade");
             break;
         }
-        frames += drawn;
+        frames += FramesPerFade;
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
     // Untimed: the pointer leaves the button at rest, so that the next window, which appears where
     // this one is, does not open under it.
-    if (inside) QTest::mouseMove(&scene.Window, scene.Outside);
+    if (inside) MoveAndFade(scene, scene.Outside);
 }
 BENCHMARK(BM_Fade)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -130,7 +138,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     const auto* fade = reporter.Find("BM_Fade");
     const auto* floor = reporter.Find("BM_RepaintFloor");
-    if (fade == nullptr) return 0;
+    if (fade == nullptr) return reporter.Failed ? 1 : 0;
     const double fps = fade->Counters.at("fps");
     std::printf("fade of %d x %d, Interval %d: %d frames in %.1f ms, %.0f frames per second\n", FaceWidth,
                 FaceHeight, MenuInterval, FramesPerFade, fade->Time, fps);
@@ -139,5 +147,5 @@ int main(int argc, char** argv) {
         std::printf("bare repaints of the same picture: %.0f frames per second; the fade runs at %.3fx that\n",
                     floorFps, fps / floorFps);
     }
-    return 0;
+    return reporter.Failed ? 1 : 0;
 }

@@ -17,11 +17,15 @@ public:
         std::map<std::string, double> Counters;
     };
     std::map<std::string, TResult> Results;
+    bool Failed = false;  // a benchmark stopped with an error; the program then fails
 
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.error_occurred) continue;
+            if (run.error_occurred) {
+                Failed = true;
+                continue;
+            }
             // With repetitions, the median stands for the benchmark; otherwise its one run.
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if (run.run_type == Run::RT_Iteration && run.repetitions > 1) continue;

@@ -13,26 +13,8 @@ rss_limit_mb="${FUZZ_RSS_LIMIT_MB:-2048}"
 timeout_s="${FUZZ_TIMEOUT_S:-10}"
 
 # What the fuzz build needs, installed when missing.
-wanted=(clang libclang-rt-14-dev cmake ninja-build pkg-config qt6-base-dev libjpeg62-turbo-dev)
-missing=()
-for pkg in "${wanted[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$pkg")
-  fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  if [ "$(id -u)" -eq 0 ]; then
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
-  elif command -v sudo >/dev/null 2>&1; then
-    sudo apt-get update -qq
-    sudo DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
-  else
-    echo "Please run as root: apt-get install ${missing[*]}" >&2
-    exit 1
-  fi
-fi
+source "$here/install-packages.sh"
+install_missing_packages clang libclang-rt-14-dev cmake ninja-build pkg-config qt6-base-dev libjpeg62-turbo-dev
 
 cd "$repo"
 if [ $# -gt 0 ]; then

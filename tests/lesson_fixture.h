@@ -18,6 +18,19 @@ namespace ortex::testing {
 
 // Creates the twelve windows with the current directory set to a fresh temporary directory that
 // holds the bundled content (when withContent), and records every message box shown.
+// The control with the given designer name; a missing one ends the test program at once, since
+// every later step would act on nothing.
+template <class W>
+W* Find(QWidget* root, const QString& name) {
+    W* widget = root->findChild<W*>(name);
+    if (widget == nullptr) qFatal("no control %s", qPrintable(name));
+    return widget;
+}
+template <class W>
+W* Find(QWidget* root, const char* name) {
+    return Find<W>(root, QString::fromLatin1(name));
+}
+
 // Types text into a widget as key presses that carry the characters. QTest::keyClicks can type
 // only ASCII; a student types Cyrillic.
 inline void TypeText(QWidget* widget, const QString& text) {

@@ -10,18 +10,12 @@
 #include "shell/Unit9.h"
 
 using namespace ortex;
+using ortex::testing::Find;
 using ortex::testing::TLessonFixture;
 
 namespace {
 
 void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(5, 5)); }
-
-template <class W>
-W* Find(QWidget* root, const char* name) {
-    W* widget = root->findChild<W*>(QString::fromLatin1(name));
-    if (widget == nullptr) qFatal("no control %s", name);
-    return widget;
-}
 
 }  // namespace
 

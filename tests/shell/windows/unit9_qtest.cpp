@@ -12,16 +12,10 @@
 #include "shell/Unit9.h"
 
 using namespace ortex;
+using ortex::testing::Find;
 using ortex::testing::TLessonFixture;
 
 namespace {
-
-template <class W>
-W* Find(QWidget* root, const char* name) {
-    W* widget = root->findChild<W*>(QString::fromLatin1(name));
-    if (widget == nullptr) qFatal("no control %s", name);
-    return widget;
-}
 
 void Click(QWidget* root, const char* name) {
     QWidget* widget = Find<QWidget>(root, name);

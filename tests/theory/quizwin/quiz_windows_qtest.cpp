@@ -16,6 +16,7 @@
 #include "theory/Unit2.h"
 
 using namespace ortex;
+using ortex::testing::Find;
 using ortex::testing::TLessonFixture;
 
 namespace {
@@ -43,13 +44,6 @@ TQuizForm* Quiz(TLessonFixture& fixture, int section) {
     case 2: return fixture.Lesson->Form11;
     default: return fixture.Lesson->Form12;
     }
-}
-
-template <class W>
-W* Find(QWidget* root, const QString& name) {
-    W* widget = root->findChild<W*>(name);
-    if (widget == nullptr) qFatal("no control %s", qPrintable(name));
-    return widget;
 }
 
 // Clicks the window at the middle of a control, as the student would: whatever lies on top there

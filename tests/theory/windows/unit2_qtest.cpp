@@ -16,16 +16,10 @@
 #include "theory/Unit2.h"
 
 using namespace ortex;
+using ortex::testing::Find;
 using ortex::testing::TLessonFixture;
 
 namespace {
-
-template <class W>
-W* Find(QWidget* root, const char* name) {
-    W* widget = root->findChild<W*>(QString::fromLatin1(name));
-    if (widget == nullptr) qFatal("no control %s", name);
-    return widget;
-}
 
 // Clicks a control in its middle, as the student would; what lies above it there gets the click.
 void Click(QWidget* root, const char* name) {

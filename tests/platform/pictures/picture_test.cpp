@@ -68,7 +68,7 @@ const TNameCase NameCases[] = {
     {"photo.Jpeg", true, TPictureKind::Jpeg},
     {"z2.3.bmp", false, TPictureKind::Bitmap},
     {"Z5.3.BMP", false, TPictureKind::Bitmap},
-    {"/work/Рисунки/Button/vv3.bmp", false, TPictureKind::Bitmap},
+    {"lesson/Рисунки/Button/vv3.bmp", false, TPictureKind::Bitmap},
     {"picture.png", false, TPictureKind::None},
     {"bmp", false, TPictureKind::None},
     {"picture.", false, TPictureKind::None},

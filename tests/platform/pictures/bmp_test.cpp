@@ -16,16 +16,19 @@ using pictures::Set16;
 using pictures::Set32;
 using pictures::TBmpLayout;
 using pictures::TImage;
+using pictures::RleLayout;
+using pictures::ColourImage;
+using pictures::ColourPalette;
+using pictures::PaletteFor;
+using pictures::Black;
+using pictures::White;
+using pictures::Red;
+using pictures::Green;
+using pictures::Blue;
+using pictures::Grey;
 using pictures::WriteBmp;
 using pictures::WriteImage;
 namespace field = pictures::bmp_field;
-
-constexpr uint32_t Black = 0x000000, White = 0xFFFFFF, Red = 0xFF0000, Green = 0x00FF00, Blue = 0x0000FF,
-                   Grey = 0x808080;
-
-const TImage ColourImage = {{Red, Green, Blue}, {White, Black, Red}};
-const TImage TwoColourImage = {{White, Black, White}, {Black, Black, White}};
-const std::vector<uint32_t> ColourPalette = {Grey, Red, Green, Blue, White, Black};
 
 TBitmap Decode(const std::vector<uint8_t>& file) { return DecodeBmp(file.data(), file.size()); }
 
@@ -42,60 +45,14 @@ TBitmap Expected(const TImage& image) {
     return bitmap;
 }
 
-// The palette of the given depth: the colours used, then grey up to ColoursUsed or the full size.
-std::vector<uint32_t> PaletteFor(int bits, uint32_t coloursUsed) {
-    if (bits > 8) return {};
-    std::vector<uint32_t> palette = bits == 1 ? std::vector<uint32_t>{Black, White} : ColourPalette;
-    palette.resize(coloursUsed != 0 ? coloursUsed : 1u << bits, Grey);
-    return palette;
-}
-
-struct TGoodCase {
-    const char* Name;
-    uint32_t InfoSize;
-    uint16_t BitCount;
-    uint32_t Compression;
-    bool TopDown;
-    uint32_t ColoursUsed;
-    std::vector<uint32_t> Masks;
-};
-
-class BmpGood : public testing::TestWithParam<TGoodCase> {};
+class BmpGood : public testing::TestWithParam<pictures::TBmpKind> {};
 
 TEST_P(BmpGood, GivesTheStoredPixels) {
-    const TGoodCase& good = GetParam();
-    const TImage& image = good.BitCount == 1 ? TwoColourImage : ColourImage;
-    TBmpLayout recipe;
-    recipe.InfoSize = good.InfoSize;
-    recipe.BitCount = good.BitCount;
-    recipe.Compression = good.Compression;
-    recipe.ColoursUsed = good.ColoursUsed;
-    recipe.Palette = PaletteFor(good.BitCount, good.ColoursUsed);
-    recipe.Masks = good.Masks;
-    EXPECT_EQ(Decode(WriteImage(recipe, image, good.TopDown)), Expected(image));
+    const pictures::TBmpKind& good = GetParam();
+    EXPECT_EQ(Decode(pictures::WriteBmpKind(good)), Expected(pictures::ImageOf(good)));
 }
 
-const TGoodCase GoodCases[] = {
-    {"OneBit", 40, 1, 0, false, 0, {}},
-    {"OneBitCoreHeader", 12, 1, 0, false, 0, {}},
-    {"FourBitShortPalette", 40, 4, 0, false, 6, {}},
-    {"FourBitTopDown", 40, 4, 0, true, 0, {}},
-    {"EightBit", 40, 8, 0, false, 0, {}},
-    {"EightBitCoreHeader", 12, 8, 0, false, 0, {}},
-    {"EightBitV5Header", 124, 8, 0, false, 6, {}},
-    {"Sixteen555", 40, 16, 0, false, 0, {}},
-    {"Sixteen565", 40, 16, 3, false, 0, {0xF800, 0x07E0, 0x001F}},
-    {"Sixteen565V4Header", 108, 16, 3, true, 0, {0xF800, 0x07E0, 0x001F}},
-    {"TwentyFour", 40, 24, 0, false, 0, {}},
-    {"TwentyFourTopDown", 40, 24, 0, true, 0, {}},
-    {"TwentyFourCoreHeader", 12, 24, 0, false, 0, {}},
-    {"TwentyFour56Header", 56, 24, 0, false, 0, {}},
-    {"ThirtyTwo", 40, 32, 0, false, 0, {}},
-    {"ThirtyTwoRedInLowByte", 52, 32, 3, false, 0, {0x0000FF, 0x00FF00, 0xFF0000}},
-    {"ThirtyTwoTenBitChannels", 40, 32, 3, true, 0, {0x3FF00000, 0x000FFC00, 0x000003FF}},
-};
-
-INSTANTIATE_TEST_SUITE_P(Depths, BmpGood, testing::ValuesIn(GoodCases),
+INSTANTIATE_TEST_SUITE_P(Depths, BmpGood, testing::ValuesIn(pictures::BmpKinds),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(Bmp, FiveBitChannelsScaleToFullRange) {
@@ -108,18 +65,6 @@ TEST(Bmp, FiveBitChannelsScaleToFullRange) {
     EXPECT_EQ(std::vector<uint8_t>(row, row + 9), (std::vector<uint8_t>{132, 132, 132, 255, 255, 255, 8, 0, 0}));
 }
 
-TBmpLayout RleSpec(uint32_t compression, int width, int height, std::vector<uint8_t> data) {
-    TBmpLayout recipe;
-    recipe.BitCount = compression == 1 ? 8 : 4;
-    recipe.Compression = compression;
-    recipe.Width = width;
-    recipe.Height = height;
-    recipe.ColoursUsed = static_cast<uint32_t>(ColourPalette.size());
-    recipe.Palette = ColourPalette;
-    recipe.Pixels = std::move(data);
-    return recipe;
-}
-
 // Palette: 0 grey, 1 red, 2 green, 3 blue, 4 white, 5 black. Skipped pixels stay black.
 TEST(Bmp, Rle8RunsLiteralsMovesAndEnds) {
     const std::vector<uint8_t> data = {
@@ -130,13 +75,13 @@ TEST(Bmp, Rle8RunsLiteralsMovesAndEnds) {
         2, 4, 0, 1,              // two whites, end of picture
     };
     const TImage expected = {{Black, Black, White, White}, {Green, Blue, White, Grey}, {Red, Red, Red, Red}};
-    EXPECT_EQ(Decode(WriteBmp(RleSpec(1, 4, 3, data))), Expected(expected));
+    EXPECT_EQ(Decode(WriteBmp(RleLayout(1, 4, 3, data))), Expected(expected));
 }
 
 TEST(Bmp, Rle8MoveUpAndEarlyEndLeaveBlack) {
     const std::vector<uint8_t> data = {1, 2, 0, 2, 1, 2, 1, 3, 0, 1};  // green, move up 2, blue, end
     const TImage expected = {{Black, Black, Blue}, {Black, Black, Black}, {Green, Black, Black}};
-    EXPECT_EQ(Decode(WriteBmp(RleSpec(1, 3, 3, data))), Expected(expected));
+    EXPECT_EQ(Decode(WriteBmp(RleLayout(1, 3, 3, data))), Expected(expected));
 }
 
 TEST(Bmp, Rle4RunsAndPaddedLiterals) {
@@ -146,7 +91,7 @@ TEST(Bmp, Rle4RunsAndPaddedLiterals) {
         0, 1,                          // end of picture
     };
     const TImage expected = {{Blue, White, Red, Green, Blue}, {Red, Green, Red, Blue, White}};
-    EXPECT_EQ(Decode(WriteBmp(RleSpec(2, 5, 2, data))), Expected(expected));
+    EXPECT_EQ(Decode(WriteBmp(RleLayout(2, 5, 2, data))), Expected(expected));
 }
 
 // A 3 x 2 picture of 8 bits with a palette of six colours: pixels at 14 + 40 + 24 = 78.
@@ -174,8 +119,8 @@ std::vector<uint8_t> CoreFile(uint16_t bitCount) {
     return WriteImage(recipe, ColourImage, false);
 }
 
-std::vector<uint8_t> Rle8File(std::vector<uint8_t> data) { return WriteBmp(RleSpec(1, 4, 3, std::move(data))); }
-std::vector<uint8_t> Rle4File(std::vector<uint8_t> data) { return WriteBmp(RleSpec(2, 5, 2, std::move(data))); }
+std::vector<uint8_t> Rle8File(std::vector<uint8_t> data) { return WriteBmp(RleLayout(1, 4, 3, std::move(data))); }
+std::vector<uint8_t> Rle4File(std::vector<uint8_t> data) { return WriteBmp(RleLayout(2, 5, 2, std::move(data))); }
 
 std::vector<uint8_t> Cut(std::vector<uint8_t> file, size_t size) {
     file.resize(size);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <jpeglib.h>
@@ -236,6 +237,79 @@ inline std::vector<uint8_t> WriteImage(TBmpLayout recipe, const TImage& image, b
         }
     }
     return WriteBmp(recipe);
+}
+
+// The bitmaps of every header, depth and bit-field layout the decoder takes, each a small known
+// picture: the decoder's tests check their pixels and the fuzz seeds start from them.
+inline constexpr uint32_t Black = 0x000000, White = 0xFFFFFF, Red = 0xFF0000, Green = 0x00FF00,
+                          Blue = 0x0000FF, Grey = 0x808080;
+inline const TImage ColourImage = {{Red, Green, Blue}, {White, Black, Red}};
+inline const TImage TwoColourImage = {{White, Black, White}, {Black, Black, White}};
+inline const std::vector<uint32_t> ColourPalette = {Grey, Red, Green, Blue, White, Black};
+
+// The palette of the given depth: the colours used, then grey up to ColoursUsed or the full size.
+inline std::vector<uint32_t> PaletteFor(int bits, uint32_t coloursUsed) {
+    if (bits > 8) return {};
+    std::vector<uint32_t> palette = bits == 1 ? std::vector<uint32_t>{Black, White} : ColourPalette;
+    palette.resize(coloursUsed != 0 ? coloursUsed : 1u << bits, Grey);
+    return palette;
+}
+
+struct TBmpKind {
+    const char* Name;
+    uint32_t InfoSize;
+    uint16_t BitCount;
+    uint32_t Compression;
+    bool TopDown;
+    uint32_t ColoursUsed;
+    std::vector<uint32_t> Masks;
+};
+
+inline const TBmpKind BmpKinds[] = {
+    {"OneBit", 40, 1, 0, false, 0, {}},
+    {"OneBitCoreHeader", 12, 1, 0, false, 0, {}},
+    {"FourBitShortPalette", 40, 4, 0, false, 6, {}},
+    {"FourBitTopDown", 40, 4, 0, true, 0, {}},
+    {"EightBit", 40, 8, 0, false, 0, {}},
+    {"EightBitCoreHeader", 12, 8, 0, false, 0, {}},
+    {"EightBitV5Header", 124, 8, 0, false, 6, {}},
+    {"Sixteen555", 40, 16, 0, false, 0, {}},
+    {"Sixteen565", 40, 16, 3, false, 0, {0xF800, 0x07E0, 0x001F}},
+    {"Sixteen565V4Header", 108, 16, 3, true, 0, {0xF800, 0x07E0, 0x001F}},
+    {"TwentyFour", 40, 24, 0, false, 0, {}},
+    {"TwentyFourTopDown", 40, 24, 0, true, 0, {}},
+    {"TwentyFourCoreHeader", 12, 24, 0, false, 0, {}},
+    {"TwentyFour56Header", 56, 24, 0, false, 0, {}},
+    {"ThirtyTwo", 40, 32, 0, false, 0, {}},
+    {"ThirtyTwoRedInLowByte", 52, 32, 3, false, 0, {0x0000FF, 0x00FF00, 0xFF0000}},
+    {"ThirtyTwoTenBitChannels", 40, 32, 3, true, 0, {0x3FF00000, 0x000FFC00, 0x000003FF}},
+};
+
+// The picture a kind stores (two colours for one bit a pixel) and its file.
+inline const TImage& ImageOf(const TBmpKind& kind) { return kind.BitCount == 1 ? TwoColourImage : ColourImage; }
+
+inline std::vector<uint8_t> WriteBmpKind(const TBmpKind& kind) {
+    TBmpLayout recipe;
+    recipe.InfoSize = kind.InfoSize;
+    recipe.BitCount = kind.BitCount;
+    recipe.Compression = kind.Compression;
+    recipe.ColoursUsed = kind.ColoursUsed;
+    recipe.Palette = PaletteFor(kind.BitCount, kind.ColoursUsed);
+    recipe.Masks = kind.Masks;
+    return WriteImage(recipe, ImageOf(kind), kind.TopDown);
+}
+
+// A compressed bitmap (RLE8 for compression 1, RLE4 for 2) with the colour palette, the runs as given.
+inline TBmpLayout RleLayout(uint32_t compression, int width, int height, std::vector<uint8_t> data) {
+    TBmpLayout recipe;
+    recipe.BitCount = compression == 1 ? 8 : 4;
+    recipe.Compression = compression;
+    recipe.Width = width;
+    recipe.Height = height;
+    recipe.ColoursUsed = static_cast<uint32_t>(ColourPalette.size());
+    recipe.Palette = ColourPalette;
+    recipe.Pixels = std::move(data);
+    return recipe;
 }
 
 }  // namespace ortex::pictures

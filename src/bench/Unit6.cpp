@@ -7,6 +7,7 @@
 #include "platform/controls.h"
 #include "platform/fonts.h"
 #include "shell/Lesson.h"
+#include "shell/WindowKit.h"
 
 namespace ortex {
 
@@ -16,13 +17,6 @@ QRadioButton* MakeOption(QWidget* parent, const char* name, int top, int width, 
     auto* option = Place(new QRadioButton(), parent, name, 16, top, width, 17);
     option->setText(QString::fromUtf8(text));
     return option;
-}
-
-// Binds handler to the option's becoming the selected one; choosing it again reports nothing.
-void OnSelected(QRadioButton* option, std::function<void()> handler) {
-    Bind(option, &QRadioButton::toggled, [option, h = std::move(handler)] {
-        if (option->isChecked()) h();
-    });
 }
 
 }  // namespace

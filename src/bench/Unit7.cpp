@@ -20,13 +20,6 @@ QRadioButton* MakeOption(QWidget* parent, const char* name, int top, const char*
     return option;
 }
 
-// Binds handler to the option's becoming the selected one; choosing it again reports nothing.
-void OnSelected(QRadioButton* option, std::function<void()> handler) {
-    Bind(option, &QRadioButton::toggled, [option, h = std::move(handler)] {
-        if (option->isChecked()) h();
-    });
-}
-
 }  // namespace
 
 TForm7::TForm7(TLesson& lesson) : TForm(QStringLiteral("Form7")), FLesson(lesson) {

@@ -1,7 +1,9 @@
 // Helpers that the windows use to build their controls from the stored pictures.
 #pragma once
 
+#include <QRadioButton>
 #include <QString>
+#include <functional>
 #include <QWidget>
 
 #include "platform/controls.h"
@@ -21,5 +23,9 @@ TEffectButton* MakeButton(QWidget* parent, const char* name, int left, int top, 
 // A picture area showing a stored picture (or nothing, when resource is empty).
 TImage* MakeImage(QWidget* parent, const char* name, int left, int top, int width, int height,
                   const QString& resource = {});
+
+// Binds handler, through the event binding, to the option's becoming the selected one; choosing
+// the option that is already selected reports nothing.
+void OnSelected(QRadioButton* option, std::function<void()> handler);
 
 }  // namespace ortex

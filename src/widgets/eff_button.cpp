@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QThread>
-#include <QTimer>
 
 #include <algorithm>
 #include <vector>

@@ -27,10 +27,11 @@ std::string WorkDir() {
 }
 
 std::string ContentPath(const std::string& base, const std::string& name) {
-    std::string joined = base + name;
-    for (char& c : joined) {
-        if (c == '\\') c = '/';
-    }
+    // The base is a directory of this system, where a backslash is an ordinary character of a
+    // file name; only the stored names use it as their separator.
+    std::string joined = base;
+    joined.reserve(base.size() + name.size());
+    for (const char c : name) joined += c == '\\' ? '/' : c;
     return joined;
 }
 

@@ -10,7 +10,8 @@ std::string ExeDir();
 // The current directory at the moment of the call, without a trailing "/".
 std::string WorkDir();
 
-// Joins a base and a content name as written; every backslash of the name becomes "/".
+// Joins a base and a content name as written; every backslash of the name becomes "/", while the
+// base is used as it is (a backslash there is part of a directory's name).
 // ContentPath(ExeDir(), "html\\Vved.htm"), ContentPath(WorkDir(), "\\HTML\\24.htm").
 std::string ContentPath(const std::string& base, const std::string& name);
 

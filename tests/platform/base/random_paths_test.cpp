@@ -1,9 +1,11 @@
 // The generator's range and spread, and the joining of content names to their bases.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/paths.h"
@@ -43,23 +45,55 @@ TEST(Random, SameSeedSameSequenceAndRandomizeChangesIt) {
     EXPECT_LT(same, 10);
 }
 
-TEST(Paths, BackslashesBecomeSlashesAndNamesKeepTheirCase) {
-    EXPECT_EQ(ContentPath("/opt/lesson/", "html\\Vved1.htm"), "/opt/lesson/html/Vved1.htm");
-    EXPECT_EQ(ContentPath("/home/st", "\\Рисунки\\Button\\Z5.3.bmp"), "/home/st/Рисунки/Button/Z5.3.bmp");
-    EXPECT_EQ(ContentPath("/home/st", "\\HTML\\24.htm"), "/home/st/HTML/24.htm");
+// Only the name's backslashes stand for the separator; a base is a real directory of this system,
+// where a backslash is an ordinary character of a file name, and is used as it is.
+TEST(Paths, NameBackslashesBecomeSlashesAndTheBaseIsKeptAsItIs) {
+    struct TCase {
+        const char* Name;
+        const char* Base;
+        const char* Content;
+        const char* Path;
+    };
+    const TCase cases[] = {
+        {"program directory", "/opt/lesson/", "html\\Vved1.htm", "/opt/lesson/html/Vved1.htm"},
+        {"letter case kept", "/home/st", "\\Рисунки\\Button\\Z5.3.bmp",
+         "/home/st/Рисунки/Button/Z5.3.bmp"},
+        {"working directory", "/home/st", "\\HTML\\24.htm", "/home/st/HTML/24.htm"},
+        {"backslash in the working directory", "/home/a\\b", "\\HTML\\24.htm",
+         "/home/a\\b/HTML/24.htm"},
+        {"backslash in the program directory", "/opt/Урок\\2/", "html\\lit.htm",
+         "/opt/Урок\\2/html/lit.htm"},
+        {"base ending in a backslash", "/srv/x\\", "\\Рисунки\\r1.jpg", "/srv/x\\/Рисунки/r1.jpg"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(ContentPath(c.Base, c.Content), c.Path);
+    }
 }
 
 TEST(Paths, ExeDirEndsInSeparatorAndWorkDirFollowsTheCurrentDirectory) {
     const std::string exe = ExeDir();
     ASSERT_FALSE(exe.empty());
     EXPECT_EQ(exe.back(), '/');
+    // A lesson directory whose own name holds a backslash still finds its pages.
     char tmpl[] = "/tmp/ortex-paths-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string dir = std::string(tmpl) + "/a\\b";
+    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((dir + "/HTML").c_str(), 0700), 0);
+    const std::string page = dir + "/HTML/Tst.htm";
+    std::FILE* file = std::fopen(page.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
     const std::string before = WorkDir();
-    ASSERT_EQ(chdir(tmpl), 0);
-    EXPECT_EQ(WorkDir(), tmpl);
-    EXPECT_EQ(WorkPath("\\HTML\\Tst.htm"), std::string(tmpl) + "/HTML/Tst.htm");
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    EXPECT_EQ(WorkDir(), dir);
+    EXPECT_EQ(WorkPath("\\HTML\\Tst.htm"), page);
+    EXPECT_EQ(access(WorkPath("\\HTML\\Tst.htm").c_str(), R_OK), 0);
     ASSERT_EQ(chdir(before.c_str()), 0);
+    std::remove(page.c_str());
+    rmdir((dir + "/HTML").c_str());
+    rmdir(dir.c_str());
     rmdir(tmpl);
 }
 

@@ -1,7 +1,9 @@
 // The configuration task's variants, the check of the counts and the key filter.
 #include "task/config_task.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <string_view>
 
 namespace ortex {
 
@@ -23,6 +25,19 @@ constexpr std::array<int, EntryCount> ConversionOrder = {1, 4, 7, 2, 5, 6, 3};
 // The entry that Enter leads to from entry i (index i - 1): the entries row by row as they stand
 // on screen (chassis, БП24, ЦП 91; 4Е1, 4СЛУ, 4ТЧ; 4С64), then the check button.
 constexpr std::array<int, EntryCount> EnterChain = {7, 5, 6, 2, 3, CheckButtonFocus, 4};
+
+bool IsDigitString(const std::string& text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A digit string, leading zeros allowed, that stands for the count.
+bool DigitsEqual(const std::string& digits, int count) {
+    const size_t first = digits.find_first_not_of('0');
+    const std::string_view significant =
+        first == std::string::npos ? std::string_view("0") : std::string_view(digits).substr(first);
+    return significant == std::to_string(count);
+}
 
 void CheckVariant(int variant) {
     if (variant < 1 || variant > VariantCount) {
@@ -61,11 +76,18 @@ const TLoad& TConfigTask::DrawVariant() {
 }
 
 bool TConfigTask::CheckCounts(const TEntryTexts& texts) const {
+    // A plain digit string is an integer of any length and is compared digit for digit; it
+    // needs no conversion, which would overflow a double from 309 digits on.
     std::array<double, EntryCount> values{};
-    for (int entry : ConversionOrder) values[entry - 1] = StrToFloat(texts[entry - 1], FFormat);
+    for (int entry : ConversionOrder) {
+        const std::string& text = texts[entry - 1];
+        if (!IsDigitString(text)) values[entry - 1] = StrToFloat(text, FFormat);
+    }
     const auto& expected = Variants[FVariant - 1].Expected;
     for (int i = 0; i < EntryCount; ++i) {
-        if (values[i] != expected[i]) return false;
+        const bool equal = IsDigitString(texts[i]) ? DigitsEqual(texts[i], expected[i])
+                                                   : values[i] == expected[i];
+        if (!equal) return false;
     }
     return true;
 }

@@ -61,7 +61,8 @@ public:
     // True when every entry converts to exactly the variant's expected count. All seven texts are
     // converted first, in the order 1, 4, 7, 2, 5, 6, 3; the first one that is not a number
     // throws EConvertError ("'<text>' is not a valid floating point value") and nothing is
-    // compared. The variant does not change.
+    // compared. A plain digit string is an integer of any length, compared exactly. The variant
+    // does not change.
     bool CheckCounts(const TEntryTexts& texts) const;
 
     // What becomes of a character typed into entry 1 to 7: digits and backspace pass, Enter moves

@@ -121,7 +121,7 @@ TEST_F(TConfigTaskTest, TextsThatConvertToTheCountAreRight) {
     struct TCase {
         const char* Name;
         char Separator;
-        const char* Entry1;
+        std::string Entry1;
         bool Right;
     };
     const TCase cases[] = {
@@ -135,6 +135,12 @@ TEST_F(TConfigTaskTest, TextsThatConvertToTheCountAreRight) {
         {"near but not equal", ',', "8,9999999", false},
         {"negative", ',', "-9", false},
         {"huge digit string", ',', "99999999999999999999999999", false},
+        // Digit strings beyond the range of a double still are plain integers.
+        {"309 nines", ',', std::string(309, '9'), false},
+        {"nine and 400 zeros", ',', "9" + std::string(400, '0'), false},
+        {"400 zeros and nine", ',', std::string(400, '0') + "9", true},
+        {"400 zeros, nine and a zero", ',', std::string(400, '0') + "90", false},
+        {"all zeros", ',', std::string(400, '0'), false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -144,7 +150,9 @@ TEST_F(TConfigTaskTest, TextsThatConvertToTheCountAreRight) {
         task.DrawVariant();
         TEntryTexts texts = Texts(VariantCases[0].Counts);
         texts[0] = c.Entry1;
-        EXPECT_EQ(task.CheckCounts(texts), c.Right);
+        bool right = !c.Right;
+        EXPECT_NO_THROW(right = task.CheckCounts(texts));
+        EXPECT_EQ(right, c.Right);
     }
 }
 
@@ -175,10 +183,17 @@ TEST_F(TConfigTaskTest, ConversionErrorNamesTheFirstBadEntryInConversionOrder) {
         EXPECT_EQ(ConversionError(Task, texts), c.Error);
     }
     // A wrong count in entry 1 does not hide a bad text further on: nothing is compared first.
+    for (const std::string& wrong : {std::string("1"), std::string(500, '7')}) {
+        TEntryTexts texts = Texts(VariantCases[1].Counts);
+        texts[0] = wrong;
+        texts[2] = "";
+        EXPECT_EQ(ConversionError(Task, texts), "'' is not a valid floating point value");
+    }
+    // A digit string too long for a double keeps the overflow error where it has a separator or
+    // an exponent: only plain digit strings are integers of any length.
     TEntryTexts texts = Texts(VariantCases[1].Counts);
-    texts[0] = "1";
-    texts[2] = "";
-    EXPECT_EQ(ConversionError(Task, texts), "'' is not a valid floating point value");
+    texts[3] = std::string(309, '9') + ",0";
+    EXPECT_EQ(ConversionError(Task, texts), "'" + texts[3] + "' is not a valid floating point value");
     EXPECT_EQ(Task.Variant(), 2);
 }
 

@@ -115,31 +115,37 @@ TPicture StoredPicture(const QString& resource) { return *SharedStoredPicture(re
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {}
 
 void TEdit::keyPressEvent(QKeyEvent* event) {
-    const QString text = event->text();
-    char16_t key = 0;
+    // Every character a key types reaches the handler, control characters included: Ctrl+V
+    // arrives as 0x16 and is a character like any other, so discarding it discards the paste.
+    // Delete types nothing of its own (whatever text the keyboard gives it) and stays an editing
+    // key; keys without text (arrows, Shift+Insert) are left to the field.
+    QString text = event->text();
     if (event->key() == Qt::Key_Backspace) {
-        key = 8;
+        text = QString(QChar(8));
     } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        key = 13;
-    } else if (text.size() == 1 && text.at(0).isPrint()) {
-        key = text.at(0).unicode();
+        text = QString(QChar(13));
+    } else if (event->key() == Qt::Key_Delete) {
+        text.clear();
     }
-    if (key == 0 || !OnKeyPress) {
+    if (text.isEmpty() || !OnKeyPress) {
         QLineEdit::keyPressEvent(event);
         return;
     }
-    char16_t filtered = key;
-    if (!RunGuarded([&] { OnKeyPress(filtered); })) filtered = 0;
-    if (filtered == 0) {
-        event->accept();
-        return;
+    // A character beyond 16 bits comes as two units, each handed over on its own.
+    QString kept;
+    bool changed = false;
+    for (const QChar unit : text) {
+        char16_t key = unit.unicode();
+        if (!RunGuarded([&] { OnKeyPress(key); })) key = 0;
+        if (key != 0) kept += QChar(key);
+        changed = changed || key != unit.unicode();
     }
-    if (filtered == key) {
+    if (!changed) {
         QLineEdit::keyPressEvent(event);
         return;
     }
-    // The handler put another character in place of the typed one.
-    insert(QString(QChar(filtered)));
+    // The handler discarded the character or put another in its place.
+    if (!kept.isEmpty()) insert(kept);
     event->accept();
 }
 

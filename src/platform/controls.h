@@ -72,8 +72,9 @@ std::shared_ptr<const TPicture> SharedStoredPicture(const QString& resource);
 TPicture StoredPicture(const QString& resource);
 
 // A single-line text field whose typed characters pass through a key handler first. The
-// handler gets the character (8 for backspace, 13 for Enter) and may replace it with 0 to
-// discard it. Other editing keys (arrows, Delete, paste) are left to the field.
+// handler gets every character a key types, control characters such as Ctrl+V's 0x16 included
+// (8 for backspace, 13 for Enter), and may replace it, or set it to 0 to discard it. Keys that
+// type no character (arrows, Delete, Shift+Insert) and the context menu are left to the field.
 class TEdit : public QLineEdit {
     Q_OBJECT
 public:

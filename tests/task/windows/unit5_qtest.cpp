@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QMenu>
 #include <QtTest>
 
 #include "lesson_fixture.h"
@@ -26,12 +27,35 @@ void CloseBox(QWidget* window) {
     QApplication::sendEvent(window, &event);
 }
 
-// Ctrl+V as the keyboard sends it: its text is the control character 0x16, not a letter.
-void PasteKey(QWidget* edit) {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QString(QChar(0x16)));
+// A key as the X keyboard sends it: Ctrl+V comes with the control character 0x16 as its text.
+void SendKey(QWidget* edit, int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
     QApplication::sendEvent(edit, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_V, Qt::ControlModifier, QString(QChar(0x16)));
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
     QApplication::sendEvent(edit, &release);
+}
+
+// Replaces the entry's text with the given one through the paste item of its context menu, the
+// item that shows the paste shortcut.
+bool PasteFromMenu(TEdit* edit, const QString& text) {
+    QApplication::clipboard()->setText(text);
+    edit->setFocus();
+    edit->selectAll();
+    const QPoint at = edit->rect().center();
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, edit->mapToGlobal(at));
+    QApplication::sendEvent(edit, &request);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr) return false;
+    const QString shortcut =
+        '\t' + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    QAction* paste = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->text().endsWith(shortcut)) paste = action;
+    }
+    if (paste == nullptr || !paste->isEnabled()) return false;
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
+    return QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }) &&
+           edit->text() == text;
 }
 
 // A registered lesson with "Задача" in the menu.
@@ -245,13 +269,7 @@ private slots:
             f.Entry(emptied)->selectAll();
             QTest::keyClick(f.Entry(emptied), Qt::Key_Delete);
         }
-        if (pasteInto != 0) {
-            QApplication::clipboard()->setText(pasted);
-            f.Entry(pasteInto)->setFocus();
-            f.Entry(pasteInto)->selectAll();
-            PasteKey(f.Entry(pasteInto));
-            QCOMPARE(f.Entry(pasteInto)->text(), pasted);
-        }
+        if (pasteInto != 0) QVERIFY(PasteFromMenu(f.Entry(pasteInto), pasted));
         const QStringList before = f.Entries();
         Click(f.Task->EffectButton1);
         QCOMPARE(f.Lesson.Boxes.size(), size_t(1));
@@ -261,22 +279,69 @@ private slots:
         QVERIFY(f.Task->EffectButton2->isHidden());
     }
 
-    // The entries have no length limit: a pasted count with forty thousand leading zeros is kept
-    // whole and still counts as right.
-    void aLongCountIsKeptWhole() {
+    // The entries have no length limit and a digit string is a count of any length: a pasted
+    // count is kept whole and judged by its value, never by a conversion that overflows.
+    void aLongCountIsKeptWholeAndJudgedByItsValue_data() {
+        QTest::addColumn<QString>("zeros");
+        QTest::addColumn<QString>("rest");
+        QTest::addColumn<QString>("verdict");
+        QTest::newRow("forty thousand leading zeros") << QString(40000, '0') << "" << "Правильно";
+        QTest::newRow("309 digits") << "" << QString(309, '9') << "Расчет не верен!";
+        QTest::newRow("the count followed by 400 zeros")
+            << "" << QString(400, '0') << "Расчет не верен!";
+    }
+
+    void aLongCountIsKeptWholeAndJudgedByItsValue() {
+        QFETCH(QString, zeros);
+        QFETCH(QString, rest);
+        QFETCH(QString, verdict);
         TTaskFixture f;
         QVERIFY(f.Open());
         f.TypeCounts();
         const int expected = TConfigTask::ExpectedCount(f.Task->Task().Variant(), 1);
-        const QString count = QString(40000, '0') + QString::number(expected);
-        QApplication::clipboard()->setText(count);
-        f.Entry(1)->setFocus();
-        f.Entry(1)->selectAll();
-        PasteKey(f.Entry(1));
-        QCOMPARE(f.Entry(1)->text(), count);
+        const QString count = rest.isEmpty() ? zeros + QString::number(expected)
+                                             : (rest.startsWith('9') ? rest
+                                                                     : QString::number(expected) + rest);
+        QVERIFY(PasteFromMenu(f.Entry(1), count));
         Click(f.Task->EffectButton1);
         QCOMPARE(f.Lesson.Boxes.size(), size_t(1));
-        QCOMPARE(f.Lesson.Boxes[0].Text, QStringLiteral("Правильно"));
+        QCOMPARE(f.Lesson.Boxes[0].Kind, TBoxKind::System);
+        QCOMPARE(f.Lesson.Boxes[0].Text, verdict);
+    }
+
+    // Control characters are characters to the key filter like any other, so Ctrl+V, Ctrl+X and
+    // Ctrl+Z change nothing; a character beyond 16 bits is discarded as well. Delete and the
+    // context menu's paste are editing the field has of its own.
+    void controlCharactersAreDiscardedByTheFilter_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Ctrl+V") << int(Qt::Key_V) << int(Qt::ControlModifier) << QString(QChar(0x16));
+        QTest::newRow("Ctrl+X") << int(Qt::Key_X) << int(Qt::ControlModifier) << QString(QChar(0x18));
+        QTest::newRow("Ctrl+Z") << int(Qt::Key_Z) << int(Qt::ControlModifier) << QString(QChar(0x1a));
+        QTest::newRow("a character of two 16-bit units")
+            << int(Qt::Key_unknown) << int(Qt::NoModifier) << QString::fromUcs4(U"\U0001F600");
+    }
+
+    void controlCharactersAreDiscardedByTheFilter() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, text);
+        TTaskFixture f;
+        QVERIFY(f.Open());
+        QApplication::clipboard()->setText(QStringLiteral("777"));
+        f.Type(4, QStringLiteral("12"));
+        f.Entry(4)->selectAll();
+        SendKey(f.Entry(4), key, Qt::KeyboardModifiers(modifiers), text);
+        QCOMPARE(f.Entry(4)->text(), QStringLiteral("12"));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("777"));
+
+        // What the field does without a character stays: Delete empties, the menu pastes.
+        f.Entry(4)->selectAll();
+        SendKey(f.Entry(4), Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7f)));
+        QCOMPARE(f.Entry(4)->text(), QString());
+        QVERIFY(PasteFromMenu(f.Entry(4), QStringLiteral("777")));
+        QVERIFY(f.Lesson.Boxes.empty());
     }
 
     void keyFilterPassesDigitsAndBackspaceAndEnterFollowsTheRows() {

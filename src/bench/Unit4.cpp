@@ -127,6 +127,9 @@ TForm4::TForm4(TLesson& lesson)
     ComboBox1->OnClick = [this] { ComboBox1Click(); };
     ComboBox2->OnClick = [this] { ComboBox2Click(); };
     ComboBox3->OnClick = [this] { ComboBox3Click(); };
+    ComboBox1->OnChange = [this] { ComboBox1Change(); };
+    ComboBox2->OnChange = [this] { ComboBox2Change(); };
+    ComboBox3->OnChange = [this] { ComboBox3Change(); };
 
     EffectButton1 = MakeButton(Panel1, "EffectButton1", 696, 496, 89, 33, "bench_menu", "Меню");
     // A child of the window itself, lying over the panel.
@@ -165,6 +168,11 @@ void TForm4::ComboBox3Click() {
     FBench.ChooseLevel(ComboBox3->Text().toStdString());
     ShowState();
 }
+
+// What the student types stays in the list and is the text the next steps test.
+void TForm4::ComboBox1Change() { FBench.ChangeFrequencyText(ComboBox1->Text().toStdString()); }
+void TForm4::ComboBox2Change() { FBench.ChangeChannelText(ComboBox2->Text().toStdString()); }
+void TForm4::ComboBox3Change() { FBench.ChangeLevelText(ComboBox3->Text().toStdString()); }
 
 // The stage's row of the unlock chain: a done picture that cannot be read leaves "Задача" locked,
 // while the bench closes and the menu is in front all the same.

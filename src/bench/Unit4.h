@@ -27,6 +27,9 @@ public:
     void ComboBox1Click();
     void ComboBox2Click();
     void ComboBox3Click();
+    void ComboBox1Change();
+    void ComboBox2Change();
+    void ComboBox3Change();
     void EffectButton1Click();
     void EffectButton2Click();
 

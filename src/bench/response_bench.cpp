@@ -121,6 +121,10 @@ void TResponseBench::ChooseChannel(const std::string& text) {
     if (FRequests) FRequests->OpenLevelDialog();
 }
 
+void TResponseBench::ChangeChannelText(const std::string& text) { FState.ChannelText = text; }
+void TResponseBench::ChangeLevelText(const std::string& text) { FState.LevelText = text; }
+void TResponseBench::ChangeFrequencyText(const std::string& text) { FState.FrequencyText = text; }
+
 void TResponseBench::ChooseLevelOption(int option) {
     if (option < 1 || option > LevelOptionCount) {
         throw std::out_of_range("no level option " + std::to_string(option));

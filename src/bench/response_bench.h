@@ -101,6 +101,11 @@ public:
     void ConfirmLoop();
     // The lists' operations take the list's text after the pick; a refused pick stays in the list.
     void ChooseChannel(const std::string& text);
+    // The student typed into a list's edit field: the list's text is held as the list shows it,
+    // and no step runs. The next steps test it like a picked text.
+    void ChangeChannelText(const std::string& text);
+    void ChangeLevelText(const std::string& text);
+    void ChangeFrequencyText(const std::string& text);
     // Option 1 to 4 of the level dialog; throws std::out_of_range for any other number.
     void ChooseLevelOption(int option);
     void ChooseLevel(const std::string& text);

@@ -150,15 +150,26 @@ void TEdit::keyPressEvent(QKeyEvent* event) {
 }
 
 TComboBox::TComboBox(QWidget* parent) : QComboBox(parent) {
-    setEditable(true);
+    // QComboBox answers the edit field's editingFinished by activating the item whose text the
+    // field holds. Slots run in the order they were connected, so the two counters around the
+    // list's own connection (made by setLineEdit) mark exactly that activation.
+    auto* edit = new QLineEdit(this);
+    connect(edit, &QLineEdit::editingFinished, this, [this] { ++FEditingFinished; });
+    setLineEdit(edit);
+    connect(edit, &QLineEdit::editingFinished, this, [this] { --FEditingFinished; });
     setInsertPolicy(QComboBox::NoInsert);
-    // activated: a pick by the student (mouse or arrow keys), after the edit text has been set.
+    // activated: a pick (mouse, keys), after the edit text has been set; or the typed text.
     connect(this, &QComboBox::activated, this, [this](int) {
-        if (OnClick) RunGuarded(OnClick);
+        if (FEditingFinished == 0 && OnClick) RunGuarded(OnClick);
+    });
+    connect(this, &QComboBox::editTextChanged, this, [this](const QString&) {
+        if (OnChange) RunGuarded(OnChange);
     });
 }
 
-void TComboBox::SetText(const QString& text) { setEditText(text); }
+void TComboBox::SetText(const QString& text) {
+    if (currentText() != text) setEditText(text);
+}
 
 QString TComboBox::Text() const { return currentText(); }
 

@@ -85,15 +85,25 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-// An editable drop-down list that reports a pick (mouse or arrow keys) after its text has been
-// replaced by the picked item; typing into it reports nothing.
+// An editable drop-down list. OnClick reports a pick from the list (mouse or keys in the open
+// list, the arrow keys on the closed one) after its text has been replaced by the picked item.
+// Typing into its edit field is no pick, even where Qt would report the typed text as one (Enter
+// or leaving the field with an item's text); OnChange reports every change of the text shown,
+// typed, completed or picked, so that the shown text is the one that counts.
 class TComboBox : public QComboBox {
     Q_OBJECT
 public:
     explicit TComboBox(QWidget* parent = nullptr);
+    // Shows the text; a text already shown is left alone with its cursor and selection.
     void SetText(const QString& text);
     QString Text() const;
     std::function<void()> OnClick;
+    std::function<void()> OnChange;
+
+private:
+    // Above zero while the edit field's end of editing is being handled, when Qt reports a typed
+    // item's text as activated.
+    int FEditingFinished = 0;
 };
 
 // A message-driven repeating timer whose handler runs through the event binding.

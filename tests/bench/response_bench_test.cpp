@@ -284,6 +284,44 @@ TEST_F(TBenchTest, RefusedMinus13StillGivesAReadingAndTheFinishButton) {
     EXPECT_EQ(s.FrequencyText, "100 Гц");
 }
 
+// Typed list texts are held as shown and run no step; the frequency step tests a typed level
+// text exactly like a picked one.
+TEST_F(TBenchTest, TypedListTextsAreHeldWithoutAStepAndCountAtTheNextPick) {
+    struct TCase {
+        const char* Name;
+        const char* TypedLevel;
+        bool Reading;
+    };
+    const TCase cases[] = {
+        {"not an item", "abc", false},
+        {"another item", "-17 дБ", false},
+        {"the right item typed in full", "-13 дБ", true},
+        {"a blank too many", "-13 дБ ", false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TBenchRig rig;
+        rig.ConfigureLevel();
+        rig.ClearLog();
+        TBenchState expected = rig.Bench.State();
+        rig.Bench.ChangeChannelText("xyz");
+        rig.Bench.ChangeLevelText(c.TypedLevel);
+        rig.Bench.ChangeFrequencyText("12");
+        expected.ChannelText = "xyz";
+        expected.LevelText = c.TypedLevel;
+        expected.FrequencyText = "12";
+        EXPECT_EQ(rig.Bench.State(), expected);
+        EXPECT_TRUE(rig.Requests.Log.empty());
+        EXPECT_TRUE(rig.Random.Asked.empty());
+
+        rig.Bench.ChooseFrequency("1000 Гц");
+        EXPECT_EQ(rig.Requests.Log.empty(), c.Reading);
+        EXPECT_EQ(rig.Bench.State().FrequencyText, c.Reading ? "1000 Гц" : "Частоты");
+        EXPECT_EQ(rig.Bench.State().LevelText, c.TypedLevel);
+        EXPECT_EQ(rig.Bench.State().ChannelText, "xyz");
+    }
+}
+
 TEST_F(TBenchTest, UnknownFrequencyTextSetsTheFinishButAgainstNoReading) {
     ConfigureLevel();
     Bench.ChooseFrequency("1000 Гц");

@@ -2,6 +2,8 @@
 // the refusals with the state already on screen, the dialogs' opening and closing, the close box
 // and the next visit.
 #include <QApplication>
+#include <QLineEdit>
+#include <QSignalSpy>
 #include <QtTest>
 #include <set>
 
@@ -57,6 +59,15 @@ std::set<QString> Readings(const TFormatSettings& format,
                         QStringLiteral(" Дб"));
     }
     return readings;
+}
+
+// Types into a list's edit field over its whole text, key by key, then presses the end key
+// (Enter or Tab), as a student finishes typing.
+void TypeIntoList(QComboBox* list, const QString& text, Qt::Key end) {
+    list->setFocus();
+    list->lineEdit()->selectAll();
+    TypeText(list, text);
+    if (end != Qt::Key_unknown) QTest::keyClick(list, end);
 }
 
 QStringList Items(const TComboBox* list) {
@@ -264,6 +275,141 @@ private slots:
         QCOMPARE(f.Lesson.Boxes.front().Text, QStringLiteral("Сначалы выберете канал"));
         QCOMPARE(f.Lesson.Boxes.size(), size_t(pictureThere ? 1 : 2));
         if (!pictureThere) QCOMPARE(f.Lesson.Boxes.back().Kind, TBoxKind::Error);
+    }
+
+    // Typing into a list's edit field runs no step, even where Qt's own list takes the typing
+    // for a pick: its completion turns "-13" into "-13 дБ", and Enter or leaving the field then
+    // reports the item as activated.
+    void typingIntoAListRunsNoStep_data() {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("-13 and Enter in the level list")
+            << "ComboBox3" << "-13" << int(Qt::Key_Return) << "-13 дБ";
+        QTest::newRow("1000 and Tab in the frequency list")
+            << "ComboBox1" << "1000" << int(Qt::Key_Tab) << "1000 Гц";
+        QTest::newRow("3 and Enter in the channel list")
+            << "ComboBox2" << "3" << int(Qt::Key_Return) << "3";
+        QTest::newRow("a whole item and Enter") << "ComboBox3"
+                                                << "-17 дБ" << int(Qt::Key_Return) << "-17 дБ";
+    }
+
+    void typingIntoAListRunsNoStep() {
+        QFETCH(QString, list);
+        QFETCH(QString, typed);
+        QFETCH(int, end);
+        QFETCH(QString, shown);
+        TBenchFixture f;
+        auto* combo = f.Bench->findChild<TComboBox*>(list);
+        QVERIFY(combo != nullptr);
+
+        // Qt's own editable list with the same items reports the same typing as a pick.
+        QWidget plainWindow;
+        auto* plain = new QComboBox(&plainWindow);
+        plain->setEditable(true);
+        plain->setInsertPolicy(QComboBox::NoInsert);
+        for (int i = 0; i < combo->count(); ++i) plain->addItem(combo->itemText(i));
+        new QLineEdit(&plainWindow);  // somewhere for Tab to go
+        plainWindow.show();
+        QVERIFY(QTest::qWaitForWindowActive(&plainWindow));
+        QSignalSpy plainActivated(plain, &QComboBox::activated);
+        TypeIntoList(plain, typed, Qt::Key(end));
+        QCOMPARE(plainActivated.count(), 1);
+        QCOMPARE(plain->currentText(), shown);
+        plainWindow.hide();
+
+        TBenchState before, after;
+        QString text;
+        f.RunVisit([&] {
+            before = f.Model();
+            TypeIntoList(combo, typed, Qt::Key(end));
+            text = combo->Text();
+            after = f.Model();
+            CloseBox(f.Bench);
+        });
+        QVERIFY(!f.WatchdogFired);
+        QVERIFY(f.Lesson.Boxes.empty());
+        QCOMPARE(text, shown);
+        // Nothing but the typed list's text has changed.
+        (list == "ComboBox1" ? before.FrequencyText
+                             : list == "ComboBox2" ? before.ChannelText : before.LevelText) =
+            shown.toStdString();
+        QVERIFY(after == before);
+    }
+
+    // A pick runs the step whichever way it is made, also after text was typed into the field.
+    void everyWayOfPickingRunsTheStep_data() {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("picked");
+        QTest::newRow("Enter in the open list") << "enter" << "-10 дБ";
+        QTest::newRow("mouse in the open list") << "mouse" << "-17 дБ";
+        QTest::newRow("down arrow on the closed list") << "down" << "-5 дБ";
+    }
+
+    void everyWayOfPickingRunsTheStep() {
+        QFETCH(QString, way);
+        QFETCH(QString, picked);
+        TBenchFixture f;
+        QString atBox, after;
+        f.OnBox = [&](const TShownBox&) { atBox = f.Bench->ComboBox3->Text(); };
+        f.RunVisit([&] {
+            TComboBox* list = f.Bench->ComboBox3;
+            TypeIntoList(list, QStringLiteral("abc"), Qt::Key_unknown);
+            if (way == "enter") {
+                Pick(list, picked);
+            } else if (way == "mouse") {
+                list->showPopup();
+                QAbstractItemView* view = list->view();
+                const QRect item = view->visualRect(list->model()->index(list->findText(picked), 0));
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
+            } else {
+                QTest::keyClick(list, Qt::Key_Down);
+            }
+            after = list->Text();
+            CloseBox(f.Bench);
+        });
+        QVERIFY(!f.WatchdogFired);
+        QCOMPARE(f.Lesson.Boxes.size(), size_t(1));
+        QCOMPARE(f.Lesson.Boxes[0].Text, QStringLiteral("Сначалы выберете канал"));
+        QCOMPARE(atBox, picked);
+        QCOMPARE(after, picked);
+    }
+
+    // The three list texts are what the lists show, typed or picked: a typed text stays on screen
+    // through the next steps, and the steps test it.
+    void typedListTextStaysAndCounts() {
+        TBenchFixture f;
+        QStringList seen;
+        QString reading;
+        f.RunVisit([&] {
+            f.WorkThrough(QStringLiteral("1000 Гц"));
+            reading = f.Bench->Label1->text();
+            TypeIntoList(f.Bench->ComboBox3, QStringLiteral("abc"), Qt::Key_Tab);
+            TypeIntoList(f.Bench->ComboBox2, QStringLiteral("xyz"), Qt::Key_unknown);
+            Click(f.Bench->EffectButton2);  // "Шлейф" shows the state again
+            seen << Screen(f);
+            Pick(f.Bench->ComboBox1, QStringLiteral("1500 Гц"));
+            seen << Screen(f);
+            // A level typed in full is the level, as picked.
+            TypeIntoList(f.Bench->ComboBox3, QStringLiteral("-13 дБ"), Qt::Key_unknown);
+            Pick(f.Bench->ComboBox1, QStringLiteral("50 Гц"));
+            seen << Screen(f).replace(f.Bench->Label1->text(), QStringLiteral("<reading>"));
+            CloseBox(f.Bench);
+        });
+        QVERIFY(!f.WatchdogFired);
+        const QStringList expected = {
+            Line(Step6, "1111", "111", "1000 Гц, xyz, abc", "1000 Гц", reading, true, false),
+            Line(Step6, "1111", "111", "Частоты, xyz, abc", "0 Гц", reading, true, false),
+            Line(Step6, "1111", "111", "50 Гц, xyz, -13 дБ", "50 Гц", "<reading>", true, false),
+        };
+        QCOMPARE(seen.size(), expected.size());
+        for (qsizetype i = 0; i < seen.size(); ++i) {
+            QVERIFY2(seen[i] == expected[i], qPrintable(seen[i] + "\n  expected " + expected[i]));
+        }
+        QCOMPARE(f.Lesson.Boxes.size(), size_t(1));
+        QCOMPARE(f.Lesson.Boxes[0].Text, QStringLiteral("Выберете сначала уровень передачи"));
+        f.Loop->Hide();
     }
 
     void loopbackDialogOptionsConfirmButtonAndCloseBox() {

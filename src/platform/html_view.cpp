@@ -5,9 +5,9 @@
 #include <QFileInfo>
 #include <QTextDocument>
 #include <QUrl>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "platform/html_charset.h"
@@ -16,28 +16,50 @@ namespace ortex {
 
 namespace {
 
-// Content pages and their pictures are small; anything larger is treated as unreadable rather
-// than read into memory.
-constexpr std::uintmax_t MaxFileSize = 64u * 1024 * 1024;
+// Pictures in pages are small; anything larger is treated as unreadable rather than read into
+// memory.
+constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
 
-std::optional<std::string> ReadFileBytes(const std::string& path) {
+// A file's bytes, or why there are none.
+struct TFileBytes {
+    std::optional<std::string> Bytes;
+    bool TooLarge = false;  // otherwise missing or unreadable
+};
+
+// Reads a regular file of at most limit bytes. The read itself stops one byte past the limit, so
+// a file that grows after its size was looked at is refused all the same.
+TFileBytes ReadFileBytes(const std::string& path, qint64 limit) {
     std::error_code error;
     const std::filesystem::path file(path);
-    if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
+    if (!std::filesystem::is_regular_file(file, error)) return {};
     const std::uintmax_t size = std::filesystem::file_size(file, error);
-    if (error || size > MaxFileSize) return std::nullopt;
+    if (error) return {};
+    if (size > static_cast<std::uintmax_t>(limit)) return {std::nullopt, true};
     std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return bytes;
+    if (!in) return {};
+    const size_t most = static_cast<size_t>(limit);
+    std::string bytes;
+    bytes.reserve(static_cast<size_t>(size));
+    char chunk[64 * 1024];
+    while (in && bytes.size() <= most) {
+        in.read(chunk, static_cast<std::streamsize>(std::min(sizeof chunk, most + 1 - bytes.size())));
+        bytes.append(chunk, static_cast<size_t>(in.gcount()));
+    }
+    if (in.bad()) return {};
+    if (bytes.size() > most) return {std::nullopt, true};
+    return {std::move(bytes)};
 }
 
-QString ErrorPage(const std::string& path) {
+QString ErrorPage(const std::string& path, bool tooLarge) {
     const QString name = QString::fromStdString(path).toHtmlEscaped();
-    return QStringLiteral("<html><body><h3>Страница не открывается</h3>"
-                          "<p>Файл «%1» не найден или не может быть прочитан.</p></body></html>")
-        .arg(name);
+    const QString reason =
+        tooLarge ? QStringLiteral("Файл «%1» слишком велик для страницы урока: страница может "
+                                  "занимать не более %2 КБ.")
+                       .arg(name)
+                       .arg(THtmlView::MaxPageBytes / 1024)
+                 : QStringLiteral("Файл «%1» не найден или не может быть прочитан.").arg(name);
+    return QStringLiteral("<html><body><h3>Страница не открывается</h3><p>%1</p></body></html>")
+        .arg(reason);
 }
 
 // Pages written on another system may separate folders with backslashes; a link or picture name
@@ -82,11 +104,12 @@ THtmlView::THtmlView(QWidget* parent) : QTextBrowser(parent) {
 
 void THtmlView::Navigate(const std::string& path) {
     FCurrentFile = path;
-    const std::optional<std::string> bytes = ReadFileBytes(path);
+    const TFileBytes file = ReadFileBytes(path, MaxPageBytes);
+    const std::optional<std::string>& bytes = file.Bytes;
     if (!bytes) {
         FErrorPage = true;
         document()->setBaseUrl(QUrl());
-        setHtml(ErrorPage(path));
+        setHtml(ErrorPage(path, file.TooLarge));
         return;
     }
     FErrorPage = false;
@@ -100,10 +123,12 @@ void THtmlView::Navigate(const std::string& path) {
 QVariant THtmlView::loadResource(int type, const QUrl& name) {
     const std::optional<QString> path = LocalPathOf(name, FCurrentFile);
     if (!path) return {};
-    const std::optional<std::string> bytes = ReadFileBytes(path->toStdString());
+    // Pages and style sheets are laid out with the page and share its cap.
+    const bool text = type == QTextDocument::HtmlResource || type == QTextDocument::StyleSheetResource;
+    const std::optional<std::string> bytes =
+        ReadFileBytes(path->toStdString(), text ? MaxPageBytes : MaxFileSize).Bytes;
     if (!bytes) return {};
-    if (type == QTextDocument::HtmlResource || type == QTextDocument::StyleSheetResource)
-        return QString::fromStdString(DecodeHtmlPage(*bytes));
+    if (text) return QString::fromStdString(DecodeHtmlPage(*bytes));
     return QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size()));
 }
 

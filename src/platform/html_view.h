@@ -7,13 +7,19 @@
 namespace ortex {
 
 // Shows a local HTML file given its path. Pages in UTF-8 and in code page 1251 display
-// correctly, declared or not. A missing or unreadable file shows the view's own error page,
-// which names the file. Nothing is fetched from the network, no script runs, no other program
-// is started; a link to another local page opens it in this view, any other link is ignored.
+// correctly, declared or not. A missing or unreadable file, or one over MaxPageBytes, shows the
+// view's own error page, which names the file and says why. Nothing is fetched from the network,
+// no script runs, no other program is started; a link to another local page opens it in this
+// view, any other link is ignored.
 class THtmlView : public QTextBrowser {
     Q_OBJECT
 public:
     explicit THtmlView(QWidget* parent = nullptr);
+
+    // The largest page (or style sheet) the view shows. A page is laid out whole before the
+    // window answers again, some 0.3 s a megabyte of dense markup; the lesson's pages are under
+    // 8 KB. A larger file gets the error page, which says so.
+    static constexpr qint64 MaxPageBytes = 2 * 1024 * 1024;
 
     void Navigate(const std::string& path);
     // The file last given to Navigate (or reached through a local link).

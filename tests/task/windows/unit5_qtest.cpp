@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QtTest>
 
@@ -329,6 +330,15 @@ private slots:
         QFETCH(QString, text);
         TTaskFixture f;
         QVERIFY(f.Open());
+        // A plain Qt field acts on the same key: it pastes, cuts, undoes or inserts.
+        QApplication::clipboard()->setText(QStringLiteral("777"));
+        QLineEdit plain(QStringLiteral("0"));
+        plain.selectAll();
+        TypeText(&plain, QStringLiteral("12"));
+        plain.selectAll();
+        SendKey(&plain, key, Qt::KeyboardModifiers(modifiers), text);
+        QVERIFY(plain.text() != QStringLiteral("12"));
+
         QApplication::clipboard()->setText(QStringLiteral("777"));
         f.Type(4, QStringLiteral("12"));
         f.Entry(4)->selectAll();

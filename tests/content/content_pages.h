@@ -2,9 +2,6 @@
 // which the student reaches the pages and the quiz gates, and a page's text as the view shows it.
 #pragma once
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>

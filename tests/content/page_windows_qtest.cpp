@@ -11,7 +11,6 @@
 #include <QTextLayout>
 #include <QtTest>
 #include <cmath>
-#include <functional>
 #include <map>
 
 #include "content_pages.h"
@@ -174,6 +173,10 @@ private slots:
         QCOMPARE(view->horizontalScrollBar()->maximum(), 0);
         const QRect visible = VisibleInWindow(view->viewport());
         QVERIFY(visible.height() > 40);
+        // Nothing of the window lies over the page: the student sees the view itself.
+        QWidget* top = window->childAt(visible.center());
+        QVERIFY2(top == view->viewport() || view->viewport()->isAncestorOf(top),
+                 qPrintable(top != nullptr ? top->objectName() : QString("nothing")));
         const std::vector<TLine> lines = TextLines(view);
         QVERIFY(!lines.empty());
         std::vector<bool> seen(lines.size(), false);

@@ -5,7 +5,6 @@
 #include <QMap>
 #include <QSet>
 #include <QtTest>
-#include <cmath>
 
 #include "content_pages.h"
 #include "task/config_task.h"
@@ -79,10 +78,15 @@ private slots:
 
     void everyAnswerHasOneEntry() {
         QSet<QPair<int, int>> listed;
-        for (const TKeySentence& entry : KeySentences)
-            QVERIFY2(!listed.contains({entry.Section, entry.Question}) &&
-                         (listed.insert({entry.Section, entry.Question}), true),
-                     qPrintable(QString("section %1 question %2 listed twice").arg(entry.Section).arg(entry.Question)));
+        for (const TKeySentence& entry : KeySentences) {
+            const QString name = QString("section %1 question %2").arg(entry.Section).arg(entry.Question);
+            const int last = entry.Section == 0 ? TTestBank::Count : 2 * QuizQuestionsPerPage;
+            QVERIFY2(entry.Section >= 0 && entry.Section <= TSectionQuiz::SectionCount && entry.Question >= 1 &&
+                         entry.Question <= last,
+                     qPrintable(name + " does not exist"));
+            QVERIFY2(!listed.contains({entry.Section, entry.Question}), qPrintable(name + " listed twice"));
+            listed.insert({entry.Section, entry.Question});
+        }
         for (int n = 1; n <= TTestBank::Count; ++n) QVERIFY2(listed.contains({0, n}), qPrintable(QString("test %1").arg(n)));
         for (int s = 1; s <= TSectionQuiz::SectionCount; ++s)
             for (int q = 1; q <= 2 * QuizQuestionsPerPage; ++q)

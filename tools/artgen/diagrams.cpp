@@ -281,7 +281,7 @@ QImage ConnectionTypes() {
     const TKind kinds[] = {{"Прямой абонент", "4АК", "4АК"},
                            {"Вынос абонентской емкости", "4АЛ", "4АК/8АК"},
                            {"Транзит каналов ТЧ", "4ТЧ", "4ТЧ"},
-                           {"Соединение МБ", "4МБ", "4МБ"},
+                           {"Телефоны МБ", "4МБ", "4МБ"},
                            {"Соединение АТС", "4СЛУ", "4СЛУ"},
                            {"Транзит цифровых каналов", "4С64", "4С64"}};
     for (int i = 0; i < 6; ++i) {
@@ -364,7 +364,7 @@ QImage LocalBattery() {
     QImage image = Sheet(size);
     QPainter painter(&image);
     Antialias(painter);
-    Title(painter, size.width(), "Соединение МБ");
+    Title(painter, size.width(), "Подключение телефонов МБ");
     TwoNodes(painter, size, {"4МБ", "ЦП-91"}, {"4МБ", "ЦП-91"});
     Phone(painter, QPointF(80, 185), 1.4, "ТА МБ");
     Exchange(painter, QRectF(size.width() - 128, 146, 100, 76), "МБ");
@@ -372,7 +372,7 @@ QImage LocalBattery() {
     Line(painter, QPointF(112, 185), QPointF(200, 152), Ink, 1.6);
     Line(painter, QPointF(size.width() - 128, 170), QPointF(size.width() - 190, 152), Ink, 1.6);
     Label(painter, QPointF(size.width() / 2.0, 300), "Аппараты и коммутаторы местной батареи через модули 4МБ", 13);
-    Figure(painter, size, "Рис. 6. Соединение МБ: 4МБ — 4МБ");
+    Figure(painter, size, "Рис. 6. Подключение телефонов МБ: 4МБ — 4МБ");
     return image;
 }
 

@@ -84,6 +84,11 @@ std::vector<TLine> TextLines(THtmlView* view) {
     return lines;
 }
 
+void Click(QWidget* root, const char* name) {
+    QWidget* widget = Find<QWidget>(root, name);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
 struct TPageShown {
     QString Page;
     THtmlView* View;
@@ -107,16 +112,15 @@ private:
                 {"intro certification", {"EffectButton5", "html/Sertif.htm"}}};
             const auto& [button, page] = buttons.at(where);
             lesson.Form9->Show();
-            QWidget* widget = Find<QWidget>(lesson.Form9, button);
-            QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+            Click(lesson.Form9, button);
             return {page, lesson.Form9->WebBrowser1};
         }
         if (where == "help literature") {
             lesson.Form2->Hide();
             lesson.Form9->Hide();
             lesson.Form1->Show();
-            lesson.Form1->EffectButton6Click();
-            lesson.Form1->EffectButton8Click();
+            Click(lesson.Form1, "EffectButton6");
+            Click(lesson.Form1, "EffectButton8");
             return {"html/lit.htm", lesson.Form1->WebBrowser1};
         }
         TForm2* theory = lesson.Form2;
@@ -147,8 +151,10 @@ private slots:
         }
         FFixture = std::make_unique<TLessonFixture>();
         // Registration uncovers the menu, from which the help panel opens.
-        FFixture->Lesson->Form1->EffectButton10Click();
-        FFixture->Lesson->Form1->EffectButton11Click();
+        FFixture->Lesson->Form1->Show();
+        Click(FFixture->Lesson->Form1, "EffectButton10");
+        Click(FFixture->Lesson->Form1, "EffectButton11");
+        QVERIFY(FFixture->Lesson->State.Unlocked[csIntro]);
     }
     void cleanupTestCase() { FFixture.reset(); }
 

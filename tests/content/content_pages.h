@@ -20,18 +20,19 @@ inline QString ContentFile(const QString& name) { return ContentDir() + QLatin1C
 // Every content file, named as the program asks for it, "/" for the backslash and without the
 // base's leading separator.
 inline const QStringList& ContentPages() {
-    static const QStringList pages{"html/Vved.htm",  "html/Vved1.htm", "html/Vved2.htm", "html/Sertif.htm",
-                                   "html/lit.htm",   "html/har.htm",   "HTML/Tst.htm",   "HTML/Tsdh.htm",
-                                   "HTML/Tpod.htm",  "HTML/Tvin.htm",  "HTML/Tchb.htm",  "HTML/Tmb.htm",
-                                   "HTML/Tats.htm",  "HTML/Ttranz.htm", "HTML/24.htm"};
+    static const QStringList pages{"html/Vved.htm", "html/Vved1.htm",  "html/Vved2.htm", "html/Sertif.htm",
+                                   "html/lit.htm",  "html/har.htm",    "HTML/Tst.htm",   "HTML/Tsdh.htm",
+                                   "HTML/Tpod.htm", "HTML/Tvin.htm",   "HTML/Tchb.htm",  "HTML/Tmb.htm",
+                                   "HTML/Tats.htm", "HTML/Ttranz.htm", "HTML/24.htm"};
     return pages;
 }
 inline const QStringList& ContentPictures() {
     static const QStringList pictures{
-        "Рисунки/r1.jpg", "Рисунки/r2.jpg", "Рисунки/r3.jpg", "Рисунки/r4.jpg", "Рисунки/r5.jpg",
-        "Рисунки/r6.jpg", "Рисунки/r7.jpg", "Рисунки/r8.jpg", "Рисунки/S1.jpg", "Рисунки/S2.jpg",
-        "Рисунки/Button/vv3.bmp", "Рисунки/Button/z2.3.bmp", "Рисунки/Button/z3.3.bmp",
-        "Рисунки/Button/z4.3.bmp", "Рисунки/Button/Z5.3.bmp"};
+        "Рисунки/r1.jpg",          "Рисунки/r2.jpg",          "Рисунки/r3.jpg",
+        "Рисунки/r4.jpg",          "Рисунки/r5.jpg",          "Рисунки/r6.jpg",
+        "Рисунки/r7.jpg",          "Рисунки/r8.jpg",          "Рисунки/S1.jpg",
+        "Рисунки/S2.jpg",          "Рисунки/Button/vv3.bmp",  "Рисунки/Button/z2.3.bmp",
+        "Рисунки/Button/z3.3.bmp", "Рисунки/Button/z4.3.bmp", "Рисунки/Button/Z5.3.bmp"};
     return pictures;
 }
 

@@ -64,7 +64,8 @@ private slots:
             QTest::newRow(qPrintable(QString("r%1").arg(n)))
                 << QString("Рисунки/r%1.jpg").arg(n) << int(TPictureKind::Jpeg) << QSize(721, 401);
         for (const char* name : {"S1", "S2"})
-            QTest::newRow(name) << QString("Рисунки/%1.jpg").arg(name) << int(TPictureKind::Jpeg) << QSize(281, 153);
+            QTest::newRow(name) << QString("Рисунки/%1.jpg").arg(name) << int(TPictureKind::Jpeg)
+                                << QSize(281, 153);
         for (const char* name : {"vv3", "z2.3", "z3.3", "z4.3", "Z5.3"})
             QTest::newRow(name) << QString("Рисунки/Button/%1.bmp").arg(name) << int(TPictureKind::Bitmap)
                                 << QSize(170, 58);

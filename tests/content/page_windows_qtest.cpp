@@ -57,7 +57,8 @@ double LineContrast(const QImage& shot, const QRect& rect) {
 QRect VisibleInWindow(QWidget* widget) {
     QWidget* window = widget->window();
     QRect visible(widget->mapTo(window, QPoint(0, 0)), widget->size());
-    for (QWidget* parent = widget->parentWidget(); parent != nullptr && parent != window; parent = parent->parentWidget())
+    for (QWidget* parent = widget->parentWidget(); parent != nullptr && parent != window;
+         parent = parent->parentWidget())
         visible &= QRect(parent->mapTo(window, QPoint(0, 0)), parent->size());
     return visible & window->rect();
 }
@@ -78,7 +79,8 @@ std::vector<TLine> TextLines(THtmlView* view) {
             const QTextLine line = layout->lineAt(i);
             const QString text = block.text().mid(line.textStart(), line.textLength()).trimmed();
             if (text.isEmpty() || text == QString(QChar::Nbsp)) continue;
-            lines.push_back({text, line.naturalTextRect().translated(box.topLeft() - layout->boundingRect().topLeft())});
+            lines.push_back(
+                {text, line.naturalTextRect().translated(box.topLeft() - layout->boundingRect().topLeft())});
         }
     }
     return lines;
@@ -130,11 +132,11 @@ private:
         if (page >= 4 && page <= 10) theory->knop(4);
         theory->knop(static_cast<uint8_t>(page));
         static const std::map<int, QString> pages{
-            {1, "html/har.htm"},  {2, "HTML/Tst.htm"},   {4, "HTML/Tsdh.htm"}, {5, "HTML/Tpod.htm"},
-            {6, "HTML/Tvin.htm"}, {7, "HTML/Tchb.htm"},  {8, "HTML/Tmb.htm"},  {9, "HTML/Tats.htm"},
+            {1, "html/har.htm"},     {2, "HTML/Tst.htm"},  {4, "HTML/Tsdh.htm"}, {5, "HTML/Tpod.htm"},
+            {6, "HTML/Tvin.htm"},    {7, "HTML/Tchb.htm"}, {8, "HTML/Tmb.htm"},  {9, "HTML/Tats.htm"},
             {10, "HTML/Ttranz.htm"}, {12, "HTML/24.htm"}};
-        THtmlView* view = page == 1 ? theory->WebBrowser2
-                          : page == 2 ? theory->WebBrowser3
+        THtmlView* view = page == 1    ? theory->WebBrowser2
+                          : page == 2  ? theory->WebBrowser3
                           : page == 12 ? theory->WebBrowser1
                                        : theory->WebBrowser4;
         return {pages.at(page), view};
@@ -160,10 +162,10 @@ private slots:
 
     void pageIsReadableAndFits_data() {
         QTest::addColumn<QString>("where");
-        for (const char* row : {"intro preface", "intro goal", "intro terms", "intro certification",
-                                "help literature", "theory page 1", "theory page 2", "theory page 4",
-                                "theory page 5", "theory page 6", "theory page 7", "theory page 8",
-                                "theory page 9", "theory page 10", "theory page 12"})
+        for (const char* row :
+             {"intro preface", "intro goal", "intro terms", "intro certification", "help literature",
+              "theory page 1", "theory page 2", "theory page 4", "theory page 5", "theory page 6",
+              "theory page 7", "theory page 8", "theory page 9", "theory page 10", "theory page 12"})
             QTest::newRow(row) << QString(row);
     }
     void pageIsReadableAndFits() {
@@ -206,7 +208,8 @@ private slots:
         }
         for (size_t i = 0; i < lines.size(); ++i)
             QVERIFY2(seen[i], qPrintable("never fully visible: " + lines[i].Text));
-        QVERIFY2(worst >= 4.5, qPrintable(QString("contrast %1 : 1 at \"%2\"").arg(worst, 0, 'f', 2).arg(worstLine)));
+        QVERIFY2(worst >= 4.5,
+                 qPrintable(QString("contrast %1 : 1 at \"%2\"").arg(worst, 0, 'f', 2).arg(worstLine)));
     }
 };
 

@@ -81,16 +81,18 @@ private slots:
         for (const TKeySentence& entry : KeySentences) {
             const QString name = QString("section %1 question %2").arg(entry.Section).arg(entry.Question);
             const int last = entry.Section == 0 ? TTestBank::Count : 2 * QuizQuestionsPerPage;
-            QVERIFY2(entry.Section >= 0 && entry.Section <= TSectionQuiz::SectionCount && entry.Question >= 1 &&
-                         entry.Question <= last,
+            QVERIFY2(entry.Section >= 0 && entry.Section <= TSectionQuiz::SectionCount &&
+                         entry.Question >= 1 && entry.Question <= last,
                      qPrintable(name + " does not exist"));
             QVERIFY2(!listed.contains({entry.Section, entry.Question}), qPrintable(name + " listed twice"));
             listed.insert({entry.Section, entry.Question});
         }
-        for (int n = 1; n <= TTestBank::Count; ++n) QVERIFY2(listed.contains({0, n}), qPrintable(QString("test %1").arg(n)));
+        for (int n = 1; n <= TTestBank::Count; ++n)
+            QVERIFY2(listed.contains({0, n}), qPrintable(QString("test %1").arg(n)));
         for (int s = 1; s <= TSectionQuiz::SectionCount; ++s)
             for (int q = 1; q <= 2 * QuizQuestionsPerPage; ++q)
-                QVERIFY2(listed.contains({s, q}), qPrintable(QString("section %1 question %2").arg(s).arg(q)));
+                QVERIFY2(listed.contains({s, q}),
+                         qPrintable(QString("section %1 question %2").arg(s).arg(q)));
     }
 
     void answerIsTaughtBeforeItsGate_data() {
@@ -100,8 +102,9 @@ private slots:
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("sentence");
         for (const TKeySentence& e : KeySentences) {
-            const QString name = e.Section == 0 ? QString("test %1").arg(e.Question)
-                                                : QString("section %1 question %2").arg(e.Section).arg(e.Question);
+            const QString name = e.Section == 0
+                                     ? QString("test %1").arg(e.Question)
+                                     : QString("section %1 question %2").arg(e.Section).arg(e.Question);
             QTest::newRow(qPrintable(name)) << e.Section << e.Question << QString::fromUtf8(e.Answer)
                                             << QString::fromUtf8(e.Page) << QString::fromUtf8(e.Sentence);
         }
@@ -131,7 +134,8 @@ private slots:
             const QRegularExpressionMatch match = number.match(step.Picture);
             QVERIFY2(match.hasMatch(), qPrintable(step.Picture));
             const QString reference = QString("рис. %1").arg(match.captured(1));
-            QVERIFY2(PageText(step.Page).contains(reference), qPrintable(step.Page + " never mentions " + reference));
+            QVERIFY2(PageText(step.Page).contains(reference),
+                     qPrintable(step.Page + " never mentions " + reference));
             ++figures;
         }
         QCOMPARE(figures, 8);
@@ -143,8 +147,12 @@ private slots:
         for (int v = 1; v <= VariantCount; ++v) {
             const TLoad& load = TConfigTask::LoadVariant(v);
             const int chassis = RoundUp(load.TransitChannels + load.DigitalChannels + load.ExchangeLines, 60);
-            const int counts[EntryCount] = {chassis, chassis, RoundUp(load.TransitChannels, 4), chassis,
-                                            RoundUp(load.ExchangeLines, 4), RoundUp(load.DigitalChannels, 4),
+            const int counts[EntryCount] = {chassis,
+                                            chassis,
+                                            RoundUp(load.TransitChannels, 4),
+                                            chassis,
+                                            RoundUp(load.ExchangeLines, 4),
+                                            RoundUp(load.DigitalChannels, 4),
                                             chassis};
             for (int entry = 1; entry <= EntryCount; ++entry)
                 QVERIFY2(counts[entry - 1] == TConfigTask::ExpectedCount(v, entry),
@@ -155,12 +163,21 @@ private slots:
     void workedVariantIsTheTasksOwn() {
         const TLoad& load = TConfigTask::LoadVariant(1);
         auto count = [](int entry) { return TConfigTask::ExpectedCount(1, entry); };
-        const QString given = QString("Нагрузка: %1 транзитных каналов ТЧ, %2 каналов ОЦК, %3 соединительных линий АТС.")
-                                  .arg(load.TransitChannels).arg(load.DigitalChannels).arg(load.ExchangeLines);
-        const QString answer = QString("Ответ: евроконструктивов %1, 4Е1 — %2, 4ТЧ — %3, ЦП-91 — %4, 4СЛУ — %5, "
-                                       "4С64 — %6, БП24-60 — %7.")
-                                   .arg(count(1)).arg(count(2)).arg(count(3)).arg(count(4)).arg(count(5))
-                                   .arg(count(6)).arg(count(7));
+        const QString given =
+            QString("Нагрузка: %1 транзитных каналов ТЧ, %2 каналов ОЦК, %3 соединительных линий АТС.")
+                .arg(load.TransitChannels)
+                .arg(load.DigitalChannels)
+                .arg(load.ExchangeLines);
+        const QString answer = QString(
+                                   "Ответ: евроконструктивов %1, 4Е1 — %2, 4ТЧ — %3, ЦП-91 — %4, 4СЛУ — %5, "
+                                   "4С64 — %6, БП24-60 — %7.")
+                                   .arg(count(1))
+                                   .arg(count(2))
+                                   .arg(count(3))
+                                   .arg(count(4))
+                                   .arg(count(5))
+                                   .arg(count(6))
+                                   .arg(count(7));
         const QString& text = PageText("HTML/24.htm");
         QVERIFY2(text.contains(given), qPrintable(given));
         QVERIFY2(text.contains(answer), qPrintable(answer));

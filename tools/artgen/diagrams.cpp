@@ -212,16 +212,20 @@ QImage StructureScheme() {
     Box(painter, chassis, NodeFill, {});
     painter.setFont(SansBold(12));
     painter.setPen(LinkBlue);
-    painter.drawText(QPointF(chassis.left() + 10, chassis.top() + 18), "Евроконструктив 3U 84TE");
+    painter.drawText(QPointF(chassis.left() + 10, chassis.top() + 18), "Евроконструктив 3U84TE");
     painter.setFont(Sans(11));
     painter.setPen(Ink);
-    painter.drawText(QPointF(chassis.left() + 230, chassis.top() + 18), "16 мест для канальных модулей");
+    painter.drawText(QPointF(chassis.left() + 196, chassis.top() + 18), "16 мест для канальных и линейных блоков");
 
-    const QStringList fitted{"4АК", "4АК", "4АЛ", "4АЛ", "4ТЧ", "4ТЕМ", "4СЛУ", "4МБ", "4С64", "4Е1", "", "", "", "", "", ""};
+    // Places 1 to 15 hold the matching devices; place 16 holds the line block 4Е1, the only
+    // place from which the E1 streams leave the chassis.
+    const QStringList fitted{"4АК", "4АК", "4АЛ", "4АЛ", "4ТЧ", "4ТЕМ", "4СЛУ", "4МБ", "4С64", "", "", "", "", "", "", "4Е1"};
     for (int slot = 0; slot < 16; ++slot) {
         const QRectF place(34 + slot * 28, chassis.top() + 30, 24, 160);
         const bool empty = fitted[slot].isEmpty();
-        Box(painter, place, empty ? QColor(246, 248, 252) : ModuleFill, {}, 11, empty ? QColor(150, 160, 180) : Ink);
+        const bool line = slot == 15;
+        Box(painter, place, empty ? QColor(246, 248, 252) : line ? CpuFill : ModuleFill, {}, 11,
+            empty ? QColor(150, 160, 180) : Ink);
         if (!empty) {
             painter.save();
             painter.translate(place.center());
@@ -235,7 +239,7 @@ QImage StructureScheme() {
              QColor(120, 130, 160), 1.0);
     }
     const QRectF cpu(486, chassis.top() + 30, 52, 160), power(548, chassis.top() + 30, 54, 160);
-    Box(painter, cpu, CpuFill, {"ЦП-91"}, 12);
+    Box(painter, cpu, CpuFill, {"ЦП-91", "", "RS-232"}, 12);
     Box(painter, power, QColor(252, 226, 222), {"БП", "24-60"}, 12);
     const QRectF bus(34, chassis.top() + 226, 504, 20);
     Box(painter, bus, QColor(214, 226, 246), {"Кросс-плата: групповой тракт 2048 кбит/с и управление"}, 11);
@@ -245,20 +249,23 @@ QImage StructureScheme() {
     Line(painter, QPointF(power.center().x(), bus.center().y()), QPointF(bus.right(), bus.center().y()),
          QColor(190, 60, 50), 1.6, false, true, Qt::DashLine);
 
-    E1Link(painter, QPointF(cpu.center().x(), chassis.bottom()), QPointF(cpu.center().x(), chassis.bottom() + 30), "");
-    E1Link(painter, QPointF(cpu.center().x() - 2.5, chassis.bottom() + 30), QPointF(700, chassis.bottom() + 30), "");
+    // The E1 streams leave from the front of the line block at place 16.
+    const double lineX = 34 + 15 * 28 + 12;
+    E1Link(painter, QPointF(lineX, chassis.bottom()), QPointF(lineX, chassis.bottom() + 30), "");
+    E1Link(painter, QPointF(lineX - 2.5, chassis.bottom() + 30), QPointF(700, chassis.bottom() + 30), "");
     Arrowhead(painter, QPointF(704, chassis.bottom() + 30), QPointF(690, chassis.bottom() + 30), LinkBlue, 11);
-    Label(painter, QPointF(640, chassis.bottom() + 16), "линии E1 к сети", 12, LinkBlue, true);
+    Label(painter, QPointF(600, chassis.bottom() + 16), "потоки E1 к сети", 12, LinkBlue, true);
     Line(painter, QPointF(704, power.center().y()), QPointF(power.right(), power.center().y()), QColor(190, 60, 50), 2.0,
          false, true);
-    Label(painter, QPointF(662, power.center().y() - 14), "=24 / 60 В", 12, QColor(170, 40, 30), true);
+    Label(painter, QPointF(662, power.center().y() - 14), "24-60 В", 12, QColor(170, 40, 30), true);
 
-    Line(painter, QPointF(34, chassis.bottom() + 30), QPointF(300, chassis.bottom() + 30), Ink, 1.4, true, true);
-    Label(painter, QPointF(170, chassis.bottom() + 44), "абонентские линии, каналы ТЧ, ОЦК", 11);
-    for (int slot = 0; slot < 10; ++slot)
+    Line(painter, QPointF(34, chassis.bottom() + 30), QPointF(440, chassis.bottom() + 30), Ink, 1.4, true, true);
+    Label(painter, QPointF(237, chassis.bottom() + 44), "места 1-15: абонентские линии, каналы ТЧ, ОЦК",
+          11);
+    for (int slot = 0; slot < 15; ++slot)
         Line(painter, QPointF(46 + slot * 28, chassis.bottom()), QPointF(46 + slot * 28, chassis.bottom() + 30),
              QColor(120, 130, 160), 1.0);
-    Figure(painter, size, "Рис. 1. Шасси, канальные модули, процессор ЦП-91 и блок питания БП24-60");
+    Figure(painter, size, "Рис. 1. Структурная схема: согласующие устройства, линейный блок 4Е1, ЦП-91 и БП24-60");
     return image;
 }
 
@@ -274,7 +281,7 @@ QImage ConnectionTypes() {
     const TKind kinds[] = {{"Прямой абонент", "4АК", "4АК"},
                            {"Вынос абонентской емкости", "4АЛ", "4АК/8АК"},
                            {"Транзит каналов ТЧ", "4ТЧ", "4ТЧ"},
-                           {"Соединение МБ", "4МБ", "4МБ"},
+                           {"Телефоны МБ", "4МБ", "4МБ"},
                            {"Соединение АТС", "4СЛУ", "4СЛУ"},
                            {"Транзит цифровых каналов", "4С64", "4С64"}};
     for (int i = 0; i < 6; ++i) {
@@ -347,7 +354,7 @@ QImage VoiceTransit() {
         Line(painter, QPointF(162, y), QPointF(200, y), Ink, 1.6, false, true);
         Line(painter, QPointF(size.width() - 162, y), QPointF(size.width() - 200, y), Ink, 1.6, false, true);
     }
-    Label(painter, QPointF(size.width() / 2.0, 318), "4-проводные каналы ТЧ (0,3–3,4 кГц) передаются транзитом", 13);
+    Label(painter, QPointF(size.width() / 2.0, 318), "Каналы ТЧ 0,3–3,4 кГц: 4ТЧ — 4-проводный режим, 4ТЕМ — 4- и 2-проводный", 13);
     Figure(painter, size, "Рис. 5. Транзит каналов ТЧ: 4ТЧ — 4ТЧ, 4ТЕМ — 4ТЕМ");
     return image;
 }
@@ -357,7 +364,7 @@ QImage LocalBattery() {
     QImage image = Sheet(size);
     QPainter painter(&image);
     Antialias(painter);
-    Title(painter, size.width(), "Соединение МБ");
+    Title(painter, size.width(), "Подключение телефонов МБ");
     TwoNodes(painter, size, {"4МБ", "ЦП-91"}, {"4МБ", "ЦП-91"});
     Phone(painter, QPointF(80, 185), 1.4, "ТА МБ");
     Exchange(painter, QRectF(size.width() - 128, 146, 100, 76), "МБ");
@@ -365,7 +372,7 @@ QImage LocalBattery() {
     Line(painter, QPointF(112, 185), QPointF(200, 152), Ink, 1.6);
     Line(painter, QPointF(size.width() - 128, 170), QPointF(size.width() - 190, 152), Ink, 1.6);
     Label(painter, QPointF(size.width() / 2.0, 300), "Аппараты и коммутаторы местной батареи через модули 4МБ", 13);
-    Figure(painter, size, "Рис. 6. Соединение МБ: 4МБ — 4МБ");
+    Figure(painter, size, "Рис. 6. Подключение телефонов МБ: 4МБ — 4МБ");
     return image;
 }
 
@@ -378,13 +385,15 @@ QImage ExchangeLink() {
     TwoNodes(painter, size, {"4СЛУ", "ЦП-91"}, {"4СЛУ", "ЦП-91"});
     Exchange(painter, QRectF(28, 140, 96, 76), "АТС-1");
     Exchange(painter, QRectF(size.width() - 124, 140, 96, 76), "АТС-2");
-    for (double dy : {0.0, 12.0}) {
-        Line(painter, QPointF(124, 160 + dy), QPointF(200, 150 + dy), Ink, 1.5);
-        Line(painter, QPointF(size.width() - 124, 160 + dy), QPointF(size.width() - 200, 150 + dy), Ink, 1.5);
+    // Each connecting line has three wires: a and b carry the speech, c the seizure, answer and
+    // clear-down signals.
+    for (double dy : {0.0, 8.0, 16.0}) {
+        Line(painter, QPointF(124, 156 + dy), QPointF(200, 148 + dy), Ink, 1.5);
+        Line(painter, QPointF(size.width() - 124, 156 + dy), QPointF(size.width() - 200, 148 + dy), Ink, 1.5);
     }
-    Label(painter, QPointF(160, 134), "СЛ", 11, Ink, true);
-    Label(painter, QPointF(size.width() - 160, 134), "СЛ", 11, Ink, true);
-    Label(painter, QPointF(size.width() / 2.0, 300), "Соединительные линии между АТС через модули 4СЛУ", 13);
+    Label(painter, QPointF(150, 128), "СЛ: a, b, c", 11, Ink, true);
+    Label(painter, QPointF(size.width() - 150, 128), "СЛ: a, b, c", 11, Ink, true);
+    Label(painter, QPointF(size.width() / 2.0, 300), "Трехпроводные соединительные линии между АТС через модули 4СЛУ", 13);
     Figure(painter, size, "Рис. 7. Соединение АТС: 4СЛУ — 4СЛУ");
     return image;
 }

@@ -1,0 +1,194 @@
+// The pages teach what the lesson asks: every answer of the quizzes and the final test is stated
+// on a page the student has read before its gate, every figure is referred to by the page it is
+// shown with, and the page on the task teaches the method that gives the task's expected counts.
+#include <QApplication>
+#include <QMap>
+#include <QSet>
+#include <QtTest>
+
+#include "content_pages.h"
+#include "task/config_task.h"
+#include "test/test_bank.h"
+#include "theory/section_quiz.h"
+
+using namespace ortex;
+using namespace ortex::testing;
+
+namespace {
+
+struct TKeySentence {
+    int Section;  // 0: final test; 1 to 3: section quiz
+    int Question;
+    const char* Answer;
+    const char* Page;
+    const char* Sentence;
+};
+
+const TKeySentence KeySentences[] = {
+#include "key_sentences.inc"
+};
+
+// The right answer as the program holds it.
+QString ProgramAnswer(int section, int question) {
+    static const TTestBank bank;
+    if (section == 0) return QString::fromStdString(bank.Item(question).Key);
+    const int page = question <= QuizQuestionsPerPage ? 1 : 2;
+    const TQuizQuestion& item =
+        TSectionQuiz::Question(section, page, question - (page - 1) * QuizQuestionsPerPage);
+    return QString::fromStdString(item.Options[item.Key]);
+}
+
+// Where a page and a gate stand in the lesson; -1 for a page the lesson never shows.
+int PositionOfPage(const std::vector<TLessonStep>& order, const QString& page) {
+    for (size_t i = 0; i < order.size(); ++i)
+        if (order[i].Page == page) return static_cast<int>(i);
+    return -1;
+}
+int PositionOfGate(const std::vector<TLessonStep>& order, int gate) {
+    for (size_t i = 0; i < order.size(); ++i)
+        if (order[i].Gate == gate) return static_cast<int>(i);
+    return -1;
+}
+
+const QString& PageText(const QString& page) {
+    static QMap<QString, QString> texts;
+    if (!texts.contains(page)) texts.insert(page, RenderedText(page));
+    return texts[page];
+}
+
+int RoundUp(int count, int per) { return (count + per - 1) / per; }
+
+}  // namespace
+
+class TeachingTest : public QObject {
+    Q_OBJECT
+private slots:
+    void lessonOrderHasThePagesAndGates() {
+        // The order below is what the gates are judged by; a navigator that skipped a page or a
+        // gate would make every later check meaningless.
+        QStringList seen;
+        for (const TLessonStep& step : LessonOrder())
+            seen << (step.Gate != 0 ? QString("gate %1").arg(step.Gate) : step.Page);
+        QCOMPARE(seen.join(", "),
+                 QString("html/Vved1.htm, html/Vved2.htm, html/Vved.htm, html/Sertif.htm, html/har.htm, "
+                         "HTML/Tst.htm, gate 1, HTML/Tsdh.htm, HTML/Tpod.htm, HTML/Tvin.htm, "
+                         "HTML/Tchb.htm, HTML/Tmb.htm, HTML/Tats.htm, HTML/Ttranz.htm, gate 2, "
+                         "HTML/24.htm, gate 3, gate 4"));
+    }
+
+    void everyAnswerHasOneEntry() {
+        QSet<QPair<int, int>> listed;
+        for (const TKeySentence& entry : KeySentences) {
+            const QString name = QString("section %1 question %2").arg(entry.Section).arg(entry.Question);
+            const int last = entry.Section == 0 ? TTestBank::Count : 2 * QuizQuestionsPerPage;
+            QVERIFY2(entry.Section >= 0 && entry.Section <= TSectionQuiz::SectionCount &&
+                         entry.Question >= 1 && entry.Question <= last,
+                     qPrintable(name + " does not exist"));
+            QVERIFY2(!listed.contains({entry.Section, entry.Question}), qPrintable(name + " listed twice"));
+            listed.insert({entry.Section, entry.Question});
+        }
+        for (int n = 1; n <= TTestBank::Count; ++n)
+            QVERIFY2(listed.contains({0, n}), qPrintable(QString("test %1").arg(n)));
+        for (int s = 1; s <= TSectionQuiz::SectionCount; ++s)
+            for (int q = 1; q <= 2 * QuizQuestionsPerPage; ++q)
+                QVERIFY2(listed.contains({s, q}),
+                         qPrintable(QString("section %1 question %2").arg(s).arg(q)));
+    }
+
+    void answerIsTaughtBeforeItsGate_data() {
+        QTest::addColumn<int>("section");
+        QTest::addColumn<int>("question");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("sentence");
+        for (const TKeySentence& e : KeySentences) {
+            const QString name = e.Section == 0
+                                     ? QString("test %1").arg(e.Question)
+                                     : QString("section %1 question %2").arg(e.Section).arg(e.Question);
+            QTest::newRow(qPrintable(name)) << e.Section << e.Question << QString::fromUtf8(e.Answer)
+                                            << QString::fromUtf8(e.Page) << QString::fromUtf8(e.Sentence);
+        }
+    }
+    void answerIsTaughtBeforeItsGate() {
+        QFETCH(int, section);
+        QFETCH(int, question);
+        QFETCH(QString, answer);
+        QFETCH(QString, page);
+        QFETCH(QString, sentence);
+        QCOMPARE(answer, ProgramAnswer(section, question));
+        const QString& text = PageText(page);
+        QVERIFY2(!text.isEmpty(), qPrintable(page + " does not open"));
+        QVERIFY2(text.contains(Squeezed(sentence)), qPrintable(page + " lacks: " + sentence));
+        static const std::vector<TLessonStep> order = LessonOrder();
+        const int at = PositionOfPage(order, page);
+        QVERIFY2(at >= 0, qPrintable(page + " is not a page of the lesson"));
+        QVERIFY2(at < PositionOfGate(order, section == 0 ? 4 : section),
+                 qPrintable(page + " comes after the gate"));
+    }
+
+    void figureIsReferredToByItsPage() {
+        int figures = 0;
+        for (const TLessonStep& step : LessonOrder()) {
+            if (step.Picture.isEmpty()) continue;
+            static const QRegularExpression number(QStringLiteral("r(\\d+)\\.jpg$"));
+            const QRegularExpressionMatch match = number.match(step.Picture);
+            QVERIFY2(match.hasMatch(), qPrintable(step.Picture));
+            const QString reference = QString("рис. %1").arg(match.captured(1));
+            QVERIFY2(PageText(step.Page).contains(reference),
+                     qPrintable(step.Page + " never mentions " + reference));
+            ++figures;
+        }
+        QCOMPARE(figures, 8);
+    }
+
+    void taskMethodGivesTheExpectedCounts() {
+        // The method the page teaches: blocks of each kind by 4 ports, rounded up; chassis by
+        // 60 channels of all kinds together, rounded up; one 4Е1, ЦП-91 and БП24-60 a chassis.
+        for (int v = 1; v <= VariantCount; ++v) {
+            const TLoad& load = TConfigTask::LoadVariant(v);
+            const int chassis = RoundUp(load.TransitChannels + load.DigitalChannels + load.ExchangeLines, 60);
+            const int counts[EntryCount] = {chassis,
+                                            chassis,
+                                            RoundUp(load.TransitChannels, 4),
+                                            chassis,
+                                            RoundUp(load.ExchangeLines, 4),
+                                            RoundUp(load.DigitalChannels, 4),
+                                            chassis};
+            for (int entry = 1; entry <= EntryCount; ++entry)
+                QVERIFY2(counts[entry - 1] == TConfigTask::ExpectedCount(v, entry),
+                         qPrintable(QString("variant %1 entry %2").arg(v).arg(entry)));
+        }
+    }
+
+    void workedVariantIsTheTasksOwn() {
+        const TLoad& load = TConfigTask::LoadVariant(1);
+        auto count = [](int entry) { return TConfigTask::ExpectedCount(1, entry); };
+        const QString given =
+            QString("Нагрузка: %1 транзитных каналов ТЧ, %2 каналов ОЦК, %3 соединительных линий АТС.")
+                .arg(load.TransitChannels)
+                .arg(load.DigitalChannels)
+                .arg(load.ExchangeLines);
+        const QString answer = QString(
+                                   "Ответ: евроконструктивов %1, 4Е1 — %2, 4ТЧ — %3, ЦП-91 — %4, 4СЛУ — %5, "
+                                   "4С64 — %6, БП24-60 — %7.")
+                                   .arg(count(1))
+                                   .arg(count(2))
+                                   .arg(count(3))
+                                   .arg(count(4))
+                                   .arg(count(5))
+                                   .arg(count(6))
+                                   .arg(count(7));
+        const QString& text = PageText("HTML/24.htm");
+        QVERIFY2(text.contains(given), qPrintable(given));
+        QVERIFY2(text.contains(answer), qPrintable(answer));
+        QVERIFY(text.contains("делят на 60 и округляют вверх"));
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    TeachingTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "teaching_qtest.moc"

@@ -10,6 +10,8 @@ namespace ortex {
 // correctly, declared or not. A missing or unreadable file shows the view's own error page,
 // which names the file. Nothing is fetched from the network, no script runs, no other program
 // is started; a link to another local page opens it in this view, any other link is ignored.
+// A page is drawn on its own background (white where it sets none) in its own text colour
+// (black where it sets none), whatever the colours of the panel the view lies on.
 class THtmlView : public QTextBrowser {
     Q_OBJECT
 public:
@@ -27,6 +29,8 @@ protected:
     void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override;
 
 private:
+    void KeepPageColours();
+
     std::string FCurrentFile;
     bool FErrorPage = false;
 };

@@ -81,8 +81,8 @@ private slots:
         // A panel whose text takes its own colour: a view that inherited it would show nothing.
         ortex::SetFontColour(&host, panel);
         host.resize(320, 200);
-        auto* view = new THtmlView(&host);
-        view->setGeometry(0, 0, 320, 200);
+        // Placed on the panel after its creation, as the windows place their views.
+        auto* view = ortex::Place(new THtmlView(), &host, "WebBrowser1", 0, 0, 320, 200);
         view->Navigate(Page("page.htm", body.toStdString()));
         host.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host));

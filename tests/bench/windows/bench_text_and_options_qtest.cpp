@@ -2,8 +2,8 @@
 // their rectangles.
 #include <QtTest>
 
-#include "bench_fixture.h"
 #include "bench/response_bench.h"
+#include "bench_fixture.h"
 #include "platform/text/text_fit.h"
 
 using namespace ortex;

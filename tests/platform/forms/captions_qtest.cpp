@@ -36,7 +36,8 @@ private slots:
         label->setFont(MakeFont("Arial", pixels));
         label->SetCaption(caption);
         const QFontMetrics metrics(label->font());
-        const QString shown = caption.isEmpty() ? QStringLiteral(" ") : QString(caption).replace("\r\n", "\n");
+        const QString shown =
+            caption.isEmpty() ? QStringLiteral(" ") : QString(caption).replace("\r\n", "\n");
         const QSize text = metrics.size(0, shown);
         QCOMPARE(label->pos(), QPoint(400, 440));
         QCOMPARE(label->size(), autoSize ? text : QSize(81, 32));
@@ -70,8 +71,8 @@ private slots:
 
         box->setTitle(QStringLiteral("Евроконструкив\r\n3U84TE"));
         const QImage both = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const int whole = InkOf(QStringLiteral("3U84TE"), box->font(), box->palette().color(QPalette::WindowText),
-                                QColor(240, 240, 240));
+        const int whole = InkOf(QStringLiteral("3U84TE"), box->font(),
+                                box->palette().color(QPalette::WindowText), QColor(240, 240, 240));
         QVERIFY(whole > 50);
         QVERIFY2(DifferingPixels(first, both) >= whole * 9 / 10,
                  qPrintable(QStringLiteral("%1 of %2").arg(DifferingPixels(first, both)).arg(whole)));

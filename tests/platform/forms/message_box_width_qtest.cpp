@@ -21,10 +21,13 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text");
-        QTest::newRow("verdict of the task") << int(TBoxKind::System) << "Результат" << "Правильно";
+        QTest::newRow("verdict of the task") << int(TBoxKind::System) << "Результат"
+                                             << "Правильно";
         QTest::newRow("short text, long title")
-            << int(TBoxKind::System) << "Результат проверки расчета конфигурации" << "Да";
-        QTest::newRow("information box") << int(TBoxKind::Info) << "Ортекс" << "Нет";
+            << int(TBoxKind::System) << "Результат проверки расчета конфигурации"
+            << "Да";
+        QTest::newRow("information box") << int(TBoxKind::Info) << "Ортекс"
+                                         << "Нет";
     }
 
     void boxIsAsWideAsItsTitleBarNeeds() {

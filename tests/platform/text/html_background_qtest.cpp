@@ -50,9 +50,8 @@ private:
 
     std::string Page(const std::string& name, const std::string& body) {
         const std::string path = FDir.path().toStdString() + "/" + name;
-        std::ofstream(path, std::ios::binary)
-            << "<html><head><meta charset=\"utf-8\"></head>" << body
-            << "<p>Гибкий мультиплексор</p></body></html>";
+        std::ofstream(path, std::ios::binary) << "<html><head><meta charset=\"utf-8\"></head>" << body
+                                              << "<p>Гибкий мультиплексор</p></body></html>";
         return path;
     }
 
@@ -91,8 +90,7 @@ private slots:
         QCOMPARE(image.pixelColor(image.width() - 5, 8), background);
         QCOMPARE(image.pixelColor(image.width() / 2, image.height() - 5), background);
         const QColor text = Darkest(image);
-        QVERIFY2(Contrast(text, background) >= 4.5,
-                 qPrintable(text.name() + " on " + background.name()));
+        QVERIFY2(Contrast(text, background) >= 4.5, qPrintable(text.name() + " on " + background.name()));
     }
 };
 

@@ -32,9 +32,9 @@ private slots:
                     failures << name + " geometry " + QString::number(row.Button->width()) + "x" +
                                     QString::number(row.Button->height());
                 const QRect area = row.Button->rect();
-                for (const QPoint at : {QPoint(area.right() - 1, area.center().y()),
-                                        QPoint(area.center().x(), area.bottom()),
-                                        QPoint(area.right() - 1, area.top())}) {
+                for (const QPoint at :
+                     {QPoint(area.right() - 1, area.center().y()), QPoint(area.center().x(), area.bottom()),
+                      QPoint(area.right() - 1, area.top())}) {
                     for (const auto& other : rows) other.Button->setAutoExclusive(false);
                     for (const auto& other : rows) other.Button->setChecked(false);
                     for (const auto& other : rows) other.Button->setAutoExclusive(true);
@@ -59,7 +59,9 @@ private slots:
         QStyleOptionButton option;
         option.initFrom(window->RadioButton1);
         const int indicator =
-            window->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, window->RadioButton1).left();
+            window->style()
+                ->subElementRect(QStyle::SE_RadioButtonContents, &option, window->RadioButton1)
+                .left();
         const QFontMetrics optionMetrics(window->RadioButton1->font());
         const int narrowestRow = 537;
         QTextDocument question;

@@ -17,16 +17,16 @@ private slots:
     void everyBoxTakesAClickAnywhereInItsRectangle() {
         TLessonFixture lesson;
         QStringList missed;
-        for (TQuizForm* quiz : {static_cast<TQuizForm*>(lesson.Lesson->Form10),
-                                static_cast<TQuizForm*>(lesson.Lesson->Form11),
-                                static_cast<TQuizForm*>(lesson.Lesson->Form12)}) {
+        for (TQuizForm* quiz :
+             {static_cast<TQuizForm*>(lesson.Lesson->Form10), static_cast<TQuizForm*>(lesson.Lesson->Form11),
+              static_cast<TQuizForm*>(lesson.Lesson->Form12)}) {
             quiz->Show();
             for (int number = 1; number <= 30; ++number) {
                 QCheckBox* box = quiz->CheckBox(number);
                 const QRect area = box->rect();
-                for (const QPoint at : {QPoint(area.right(), area.center().y()),
-                                        QPoint(area.center().x(), area.top()),
-                                        QPoint(area.center().x(), area.bottom())}) {
+                for (const QPoint at :
+                     {QPoint(area.right(), area.center().y()), QPoint(area.center().x(), area.top()),
+                      QPoint(area.center().x(), area.bottom())}) {
                     const Qt::CheckState before = box->checkState();
                     QTest::mouseClick(box, Qt::LeftButton, {}, at);
                     if (box->checkState() == before)

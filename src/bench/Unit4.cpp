@@ -29,11 +29,12 @@ public:
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-QLabel* MakeDisplay(QWidget* parent, const char* name, int left, int top, int width, int height,
+// A display on a device's screen. It sizes itself to its text, so that a long reading shows whole
+// where the designed size would cut it.
+TLabel* MakeDisplay(QWidget* parent, const char* name, int left, int top, int width, int height,
                     const QFont& font) {
-    auto* label = Place(new QLabel(), parent, name, left, top, width, height);
+    auto* label = Place(new TLabel(), parent, name, left, top, width, height);
     label->setFont(font);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     SetColour(label, clr::WindowFrame());
     SetFontColour(label, clr::White());
     return label;
@@ -199,8 +200,8 @@ void TForm4::ShowState() {
     ComboBox2->SetText(Q(state.ChannelText));
     ComboBox3->SetText(Q(state.LevelText));
     ComboBox1->SetText(Q(state.FrequencyText));
-    Label10->setText(Q(state.GeneratorDisplay));
-    Label1->setText(Q(state.MeterDisplay));
+    Label10->SetCaption(Q(state.GeneratorDisplay));
+    Label1->SetCaption(Q(state.MeterDisplay));
     EffectButton1->setVisible(state.FinishShown);
     // The loopback dialog is created after the bench; until then there is nothing to show there.
     if (FLesson.Form7 != nullptr) FLesson.Form7->EffectButton1->setVisible(state.LoopChosen);

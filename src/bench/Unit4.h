@@ -43,11 +43,11 @@ public:
     TImage* Image1;
     TImage* Image2;
     TImage* Image3;
-    QLabel* Label1;
+    TLabel* Label1;
     TImage* Image4;
     TImage* Image5;
     TImage* Image6;
-    QLabel* Label10;
+    TLabel* Label10;
     TsLabelFX* sLabelFX1;
     TsLabelFX* sLabelFX2;
     TsLabelFX* sLabelFX3;

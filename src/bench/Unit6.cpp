@@ -14,7 +14,7 @@ namespace ortex {
 namespace {
 
 QRadioButton* MakeOption(QWidget* parent, const char* name, int top, int width, const char* text) {
-    auto* option = Place(new QRadioButton(), parent, name, 16, top, width, 17);
+    auto* option = Place(new TRadioButton(), parent, name, 16, top, width, 17);
     option->setText(QString::fromUtf8(text));
     return option;
 }

@@ -14,7 +14,7 @@ namespace ortex {
 namespace {
 
 QRadioButton* MakeOption(QWidget* parent, const char* name, int top, const char* text) {
-    auto* option = Place(new QRadioButton(), parent, name, 16, top, 201, 17);
+    auto* option = Place(new TRadioButton(), parent, name, 16, top, 201, 17);
     option->setText(QString::fromUtf8(text));
     option->setFont(MakeFont("Arial", 16, fsBold));
     return option;

@@ -1,9 +1,13 @@
 // Small controls and helpers that the windows are built from.
 #include "platform/controls.h"
 
+#include <QEvent>
 #include <QFile>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QStyleOptionGroupBox>
+#include <QStylePainter>
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -34,6 +38,77 @@ TPanel::TPanel(QWidget* parent, const QColor& colour) : QFrame(parent) {
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setLineWidth(1);
     SetColour(this, colour);
+}
+
+namespace {
+
+// Texts come with CR LF or LF line breaks; Qt breaks lines at LF only.
+QString WithLineFeeds(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+}  // namespace
+
+TLabel::TLabel(QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setWordWrap(false);
+}
+
+void TLabel::SetCaption(const QString& caption) {
+    setText(WithLineFeeds(caption));
+    FitToText();
+}
+
+void TLabel::SetAutoSize(bool autoSize) {
+    FAutoSize = autoSize;
+    FitToText();
+}
+
+QSize TLabel::sizeHint() const {
+    const QString shown = text().isEmpty() ? QStringLiteral(" ") : text();
+    const QSize textSize = fontMetrics().size(Qt::TextExpandTabs, shown);
+    const QMargins margins = contentsMargins();
+    return textSize + QSize(margins.left() + margins.right() + 2 * margin(),
+                            margins.top() + margins.bottom() + 2 * margin());
+}
+
+void TLabel::FitToText() {
+    if (FAutoSize) resize(sizeHint());
+}
+
+void TLabel::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange) FitToText();
+}
+
+void TGroupBox::paintEvent(QPaintEvent* event) {
+    const QStringList lines = WithLineFeeds(title()).split(QLatin1Char('\n'));
+    if (lines.size() < 2) {
+        QGroupBox::paintEvent(event);
+        return;
+    }
+    QStylePainter painter(this);
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    // The style draws the frame with its gap and the first line in it.
+    option.text = lines.first();
+    painter.drawComplexControl(QStyle::CC_GroupBox, option);
+    const QRect first =
+        style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
+    const QFontMetrics metrics(font());
+    const int firstEnd = first.center().x() + metrics.horizontalAdvance(lines.first()) / 2;
+    QPalette colours = palette();
+    if (option.textColor.isValid()) colours.setColor(QPalette::WindowText, option.textColor);
+    for (int i = 1; i < lines.size(); ++i) {
+        const int width = metrics.horizontalAdvance(lines[i]);
+        const QRect line(std::max(0, firstEnd - width), first.top() + i * metrics.lineSpacing(),
+                         width, metrics.height());
+        style()->drawItemText(&painter, line, Qt::AlignLeft | Qt::AlignTop, colours, isEnabled(),
+                              lines[i], QPalette::WindowText);
+    }
 }
 
 TImage::TImage(QWidget* parent) : QWidget(parent) {

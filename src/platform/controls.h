@@ -5,7 +5,10 @@
 #include <QColor>
 #include <QComboBox>
 #include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -35,6 +38,63 @@ class TPanel : public QFrame {
     Q_OBJECT
 public:
     explicit TPanel(QWidget* parent = nullptr, const QColor& colour = QColor(240, 240, 240));
+};
+
+// A plain label. With AutoSize, on by default, it takes the size of its text whenever the text or
+// the font changes, so that a text the program puts in always shows whole; an empty text keeps
+// the height of a line and the width of a blank. Without AutoSize it keeps the size it is given.
+// The text is set through SetCaption, which does the sizing.
+class TLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit TLabel(QWidget* parent = nullptr);
+
+    void SetCaption(const QString& caption);
+    void SetAutoSize(bool autoSize);
+    bool AutoSize() const { return FAutoSize; }
+    // The size of the text in the label's font, with the label's margins.
+    QSize sizeHint() const override;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void FitToText();
+
+    bool FAutoSize = true;
+};
+
+// A radio button that takes a click anywhere in its rectangle. Qt's own takes it only on the
+// indicator and the text, so a click in the row beside a short option would pick nothing.
+class TRadioButton : public QRadioButton {
+    Q_OBJECT
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
+// A check box that takes a click anywhere in its rectangle, for the same reason.
+class TCheckBox : public QCheckBox {
+    Q_OBJECT
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
+// A group box whose caption may have several lines (LF or CR LF). The first line sits in the
+// gap of the frame as usual; each further line is drawn below it, ending where the first ends,
+// so that the controls standing in the box at its left do not hide it.
+class TGroupBox : public QGroupBox {
+    Q_OBJECT
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // A picture area: draws its picture unscaled from its top-left corner, clipped to its area.

@@ -95,11 +95,25 @@ bool IsPageFile(const QString& path) {
 }  // namespace
 
 THtmlView::THtmlView(QWidget* parent) : QTextBrowser(parent) {
+    KeepPageColours();
     // Links are followed here, never handed to the desktop or resolved by QTextBrowser itself.
     setOpenExternalLinks(false);
     setOpenLinks(false);
     connect(this, &QTextBrowser::anchorClicked, this,
             [this](const QUrl& url) { doSetSource(url, QTextDocument::UnknownResource); });
+}
+
+// A page's background and text are the page's own: white and black where it sets none. The roles
+// are set on the view itself, so the colours of the panel it lies on never reach the page.
+void THtmlView::KeepPageColours() {
+    QPalette palette = this->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Base, Qt::white);
+        palette.setColor(group, QPalette::Text, Qt::black);
+    }
+    setPalette(palette);
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setAutoFillBackground(true);
 }
 
 void THtmlView::Navigate(const std::string& path) {

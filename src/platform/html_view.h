@@ -10,7 +10,9 @@ namespace ortex {
 // correctly, declared or not. A missing or unreadable file, or one over MaxPageBytes, shows the
 // view's own error page, which names the file and says why. Nothing is fetched from the network,
 // no script runs, no other program is started; a link to another local page opens it in this
-// view, any other link is ignored.
+// view, any other link is ignored. A page is drawn on its own background (white where it sets
+// none) in its own text colour (black where it sets none), whatever the colours of the panel the
+// view lies on.
 class THtmlView : public QTextBrowser {
     Q_OBJECT
 public:
@@ -33,6 +35,8 @@ protected:
     void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override;
 
 private:
+    void KeepPageColours();
+
     std::string FCurrentFile;
     bool FErrorPage = false;
 };

@@ -55,10 +55,12 @@ void TLabel3DF::paintEvent(QPaintEvent*) {
         const QWidget* owner = parentWidget() ? parentWidget() : this;
         painter.fillRect(rect(), owner->palette().color(QPalette::Window));
     }
-    // The text sits one pixel in from every edge so that both copies stay inside the label.
+    // The text sits one pixel in from every edge so that both copies stay inside the label. That
+    // rectangle places and wraps the text but cuts nothing: only the label's own edges do, so a
+    // label one line high still shows the descenders of its last row.
     const QRect textRect = rect().adjusted(1, 1, -1, -1);
     const QString text = WithLineFeeds(FCaption);
-    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextDontClip;
     painter.setFont(font());
     painter.setPen(FHighlight);
     painter.drawText(textRect.translated(-1, -1), flags, text);

@@ -1,10 +1,15 @@
 // The three kinds of message box the program shows.
 #include "platform/message_boxes.h"
 
+#include <QEvent>
 #include <QEventLoop>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
+#include <algorithm>
 
 namespace ortex {
 
@@ -15,8 +20,47 @@ TBoxObserver& Observer() {
     return observer;
 }
 
+// The title bar a window manager draws over the box: the title in a bold sans font (13 pixels, as
+// large as common desktops use), beside the window icon and the minimise, maximise and close
+// buttons, 24 pixels each, and the bar's margins.
+constexpr int TitleBarButtons = 4 * 24;
+constexpr int TitleBarMargins = 16;
+
+int TitleBarWidth(const QString& title) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(13);
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(title) + TitleBarButtons + TitleBarMargins;
+}
+
+// A message box at least as wide as its title bar needs to show the title whole. Qt fixes the
+// box's size to its text (with a title allowance too small for a real title bar) whenever it is
+// shown or its style or font change; the width is widened after each of those.
+class TTitledMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        WidenToTitle();
+    }
+    void changeEvent(QEvent* event) override {
+        QMessageBox::changeEvent(event);
+        if (isVisible()) WidenToTitle();
+    }
+
+private:
+    void WidenToTitle() {
+        const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+        const int limit = screen ? screen->availableGeometry().width() : TitleBarWidth(windowTitle());
+        const int wanted = std::min(TitleBarWidth(windowTitle()), limit);
+        if (width() < wanted) setFixedWidth(wanted);
+    }
+};
+
 void ShowBox(TBoxKind kind, const QString& title, const QString& text, QMessageBox::Icon icon) {
-    QMessageBox box(icon, title, text, QMessageBox::Ok);
+    TTitledMessageBox box(icon, title, text, QMessageBox::Ok);
     box.setObjectName(QStringLiteral("MessageBox"));
     box.setTextFormat(Qt::PlainText);
     if (Observer()) {

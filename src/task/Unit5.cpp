@@ -100,7 +100,7 @@ TForm5::TForm5(TLesson& lesson)
     const QFont moduleFont = MakeFont("Times New Roman", 16, fsBold);
     for (const TModuleRow& row : ModuleRows) {
         const bool chassis = row.Edit == &TForm5::Edit1;
-        auto* box = Place(new QGroupBox(), GroupBox3, row.BoxName, row.Left, row.Top,
+        auto* box = Place(new TGroupBox(), GroupBox3, row.BoxName, row.Left, row.Top,
                           chassis ? 129 : 121, 65);
         box->setTitle(QString::fromUtf8(row.Caption));
         box->setFont(moduleFont);

@@ -14,7 +14,7 @@ namespace ortex {
 namespace {
 
 QRadioButton* MakeOption(QWidget* parent, const char* name, int top, int width) {
-    auto* button = Place(new QRadioButton(), parent, name, 40, top, width, 33);
+    auto* button = Place(new TRadioButton(), parent, name, 40, top, width, 33);
     button->setText(QString::fromLatin1(name));
     button->setFont(MakeFont("Arial", 16, fsBold));
     SetFontColour(button, clr::Navy());

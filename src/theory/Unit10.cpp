@@ -66,7 +66,7 @@ TPanel* TQuizForm::BuildPage(int page, const TQuizPageLayout& layout, TImage*& i
     for (int box = 0; box < QuizBoxesPerPage; ++box) {
         const int number = TSectionQuiz::BoxNumber(page, box);
         const std::string name = TSectionQuiz::BoxName(page, box);
-        auto* check = Place(new QCheckBox(), panel, name.c_str(), layout.ColumnLefts[box % 3],
+        auto* check = Place(new TCheckBox(), panel, name.c_str(), layout.ColumnLefts[box % 3],
                             layout.RowTops[box / 3], NarrowestBox, BoxHeight);
         check->setText(Text(TSectionQuiz::BoxCaption(FSection, page, box)));
         check->setTristate(TSectionQuiz::HasGrayedState(FSection, page, box));

@@ -140,6 +140,23 @@ private slots:
         QCOMPARE(image("Ваше\r\nимя"), image("Ваше\nимя"));
     }
 
+    // A label one line high, as a single-line quiz question: only its own edges cut the text, so
+    // its rows look as those of a taller label showing the same text; the descenders of "р" and
+    // "у" reach its last row.
+    void RaisedTextIsCutOnlyByTheLabelsEdges() {
+        TPaintedParent parent;
+        const auto render = [&](int height) {
+            TLabel3DF label(&parent);
+            label.setGeometry(0, 0, 200, height);
+            label.setFont(SharpFont(13));
+            label.SetFontColour(TextColour);
+            label.SetCaption("Промежуточный");
+            return Render(label);
+        };
+        const QImage oneLine = render(16);
+        QCOMPARE(oneLine, render(40).copy(oneLine.rect()));
+    }
+
     void EffectLabelAutoSizesToItsText() {
         TsLabelFX label;
         label.setFont(ortex::MakeFont("MS Sans Serif", 19, ortex::fsBold));

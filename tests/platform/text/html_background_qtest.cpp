@@ -1,0 +1,98 @@
+// The HTML view draws a page on the page's own background, whatever the panel it lies on.
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+#include <fstream>
+#include <string>
+
+#include "platform/controls.h"
+#include "platform/html_view.h"
+
+using ortex::THtmlView;
+
+namespace {
+
+// Relative luminance and contrast ratio of two colours, as readability is usually measured.
+double Luminance(const QColor& colour) {
+    auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.red()) + 0.7152 * channel(colour.green()) +
+           0.0722 * channel(colour.blue());
+}
+
+double Contrast(const QColor& a, const QColor& b) {
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The darkest pixel of the image: the core of the text's glyphs.
+QColor Darkest(const QImage& image) {
+    QColor darkest = Qt::white;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (Luminance(c) < Luminance(darkest)) darkest = c;
+        }
+    return darkest;
+}
+
+}  // namespace
+
+class THtmlBackgroundTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir FDir;
+
+    std::string Page(const std::string& name, const std::string& body) {
+        const std::string path = FDir.path().toStdString() + "/" + name;
+        std::ofstream(path, std::ios::binary) << "<html><head><meta charset=\"utf-8\"></head>" << body
+                                              << "<p>Гибкий мультиплексор</p></body></html>";
+        return path;
+    }
+
+private slots:
+    // The panels of the theory window: the desktop colour, the button face and cream.
+    void pageKeepsItsOwnBackgroundOnEveryPanel_data() {
+        QTest::addColumn<QColor>("panel");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QColor>("background");
+        const QColor white(255, 255, 255);
+        const QColor pageColour(255, 255, 204);
+        for (const QColor& panel : {QColor(0, 0, 0), QColor(240, 240, 240), QColor(255, 251, 240)}) {
+            const QByteArray name = panel.name().toLatin1();
+            QTest::newRow(("no page colour on " + name).constData()) << panel << "<body>" << white;
+            QTest::newRow(("page colour on " + name).constData())
+                << panel << "<body bgcolor=\"#ffffcc\">" << pageColour;
+        }
+    }
+
+    void pageKeepsItsOwnBackgroundOnEveryPanel() {
+        QFETCH(QColor, panel);
+        QFETCH(QString, body);
+        QFETCH(QColor, background);
+        QVERIFY(FDir.isValid());
+        ortex::TPanel host(nullptr, panel);
+        // A panel whose text takes its own colour: a view that inherited it would show nothing.
+        ortex::SetFontColour(&host, panel);
+        host.resize(320, 200);
+        // Placed on the panel after its creation, as the windows place their views.
+        auto* view = ortex::Place(new THtmlView(), &host, "WebBrowser1", 0, 0, 320, 200);
+        view->Navigate(Page("page.htm", body.toStdString()));
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        const QImage image = view->viewport()->grab().toImage();
+        // Beside the text and below the page's end alike.
+        QCOMPARE(image.pixelColor(image.width() - 5, 8), background);
+        QCOMPARE(image.pixelColor(image.width() / 2, image.height() - 5), background);
+        const QColor text = Darkest(image);
+        QVERIFY2(Contrast(text, background) >= 4.5, qPrintable(text.name() + " on " + background.name()));
+    }
+};
+
+QTEST_MAIN(THtmlBackgroundTest)
+#include "html_background_qtest.moc"

@@ -108,6 +108,10 @@ TEffectButton::~TEffectButton() {
 
 bool TEffectButton::FadeRunning() { return !GFadeLevels.empty(); }
 
+void TEffectButton::Click() {
+    if (isEnabled() && isVisible() && onClick) RunGuarded(onClick);
+}
+
 void TEffectButton::SetCaption(const QString& caption) { FCaption = caption; }
 
 void TEffectButton::SetInterval(int interval) { FInterval = std::max(0, interval); }

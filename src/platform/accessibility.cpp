@@ -5,6 +5,7 @@
 #include <QAccessibleWidget>
 #include <QPointer>
 
+#include "platform/controls.h"
 #include "platform/form.h"
 #include "platform/label3df.h"
 #include "platform/slabelfx.h"
@@ -70,6 +71,9 @@ QAccessibleInterface* Describe(const QString& className, QObject* object) {
     // A form is a window of its own, named by its caption.
     if (className == QLatin1String(TForm::staticMetaObject.className()))
         return new QAccessibleWidget(static_cast<TForm*>(object), QAccessible::Window);
+    // A panel groups controls inside a window; read as a window frame it would mislead.
+    if (className == QLatin1String(TPanel::staticMetaObject.className()))
+        return new QAccessibleWidget(static_cast<TPanel*>(object), QAccessible::Pane);
     if (className == QLatin1String(TEffectButton::staticMetaObject.className()))
         return new TEffectButtonAccessible(static_cast<TEffectButton*>(object));
     if (className == QLatin1String(TLabel3DF::staticMetaObject.className()))

@@ -115,6 +115,8 @@ private slots:
                         QVERIFY2(!iface->text(QAccessible::Value).isEmpty(), qPrintable(where));
                         break;
                     case QAccessible::Window:
+                    case QAccessible::Border:  // read as a window frame, too
+                        QVERIFY2(qobject_cast<TForm*>(object), qPrintable(where));
                         QCOMPARE(name, static_cast<TForm*>(object)->Caption());
                         break;
                     case QAccessible::Client:

@@ -3,6 +3,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QEvent>
 #include <QPointer>
 
 #include "platform/controls.h"
@@ -50,12 +51,38 @@ private:
     TEffectButton* Button() const { return static_cast<TEffectButton*>(widget()); }
 };
 
+// Tells the screen reader that a label's text has changed, so that it does not go on reading
+// the text it keeps from before. The labels repaint after every change of their text, so each
+// repaint compares the text with the one the screen reader was last given.
+template <class TLabel>
+class TCaptionWatcher : public QObject {
+public:
+    explicit TCaptionWatcher(TLabel* label) : QObject(label), FLabel(label), FTold(label->Caption()) {
+        label->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && FLabel->Caption() != FTold) {
+            FTold = FLabel->Caption();
+            QAccessibleEvent changed(FLabel, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&changed);
+        }
+        return false;
+    }
+
+private:
+    TLabel* FLabel;
+    QString FTold;
+};
+
 // A label that draws its text itself: a static text named by that text. Line breaks stored as
 // CR LF are read as plain line breaks.
 template <class TLabel>
 class TLabelAccessible : public QAccessibleWidget {
 public:
-    explicit TLabelAccessible(TLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+    explicit TLabelAccessible(TLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {
+        new TCaptionWatcher<TLabel>(label);
+    }
 
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {

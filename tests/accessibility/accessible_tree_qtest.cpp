@@ -200,6 +200,7 @@ private slots:
             QCOMPARE(QApplication::focusWidget(), next);
         }
     }
+
 };
 
 int main(int argc, char** argv) {

@@ -2,10 +2,12 @@
 """The real lesson program as a screen reader sees it over the accessibility bus.
 
 Usage: atspi_tree.py <program>
+       atspi_tree.py --session <test program>
 
-Starts a private X server and a private D-Bus session (with its own accessibility bus), runs the
-program there with its accessibility bridge on, reads the main window's tree, and registers a
-student through the bus alone: "Начать работу", the three fields, "Готово", then "Выход".
+Starts a private X server and a private D-Bus session (with its own accessibility bus) and runs
+the program there with its accessibility bridge on. The first form reads the lesson's main window
+tree and registers a student through the bus alone: "Начать работу", the three fields, "Готово",
+then "Выход". The second runs a test program that needs the bridge and passes on its exit code.
 Every wait has a deadline; nothing relies on a fixed sleep.
 """
 import os
@@ -65,7 +67,11 @@ def start_xvfb(work):
     return xvfb, ":" + number.decode().strip()
 
 
-def outside(program):
+def bridge_environment():
+    return dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+
+
+def outside(mode, program):
     work = tempfile.mkdtemp(prefix="ortex-atspi-")
     xvfb = None
     try:
@@ -74,7 +80,7 @@ def outside(program):
         env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         env.pop("AT_SPI_BUS_ADDRESS", None)
         inner = subprocess.run(
-            ["dbus-run-session", "--", sys.executable, os.path.abspath(__file__), "--inside", program, work],
+            ["dbus-run-session", "--", sys.executable, os.path.abspath(__file__), "--inside", mode, program, work],
             env=env, timeout=180)
         return inner.returncode
     except subprocess.TimeoutExpired:
@@ -103,6 +109,22 @@ def walk(node):
             yield from walk(child)
 
 
+def start_accessibility_bus():
+    """Asks the session for the accessibility bus and its registry, which start on demand; a
+    program's bridge stays off until the bus is there."""
+    import pyatspi
+    wait_for("the accessibility bus", lambda: pyatspi.Registry.getDesktop(0) is not None)
+
+
+def run_test_program(program, work):
+    start_accessibility_bus()
+    try:
+        return subprocess.run([program], cwd=work, env=bridge_environment(), timeout=120).returncode
+    except subprocess.TimeoutExpired:
+        print("FAIL: the test program did not end in time", file=sys.stderr)
+        return 1
+
+
 def inside(program, work):
     import pyatspi  # only here: it connects to the session's bus
 
@@ -122,9 +144,10 @@ def inside(program, work):
             raise Failure(f"'{node.name}' has no press action: {names}")
         action.doAction(names.index("Press"))
 
+    start_accessibility_bus()
     lesson = os.path.join(work, "lesson")
     os.mkdir(lesson)
-    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+    env = bridge_environment()
     log = open(os.path.join(work, "program.log"), "w")
     process = subprocess.Popen([program], cwd=lesson, env=env, stdout=log, stderr=subprocess.STDOUT)
     failures = []
@@ -220,9 +243,12 @@ def inside(program, work):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) == 4 and sys.argv[1] == "--inside":
-        sys.exit(inside(sys.argv[2], sys.argv[3]))
-    if len(sys.argv) != 2:
-        print(__doc__, file=sys.stderr)
-        sys.exit(2)
-    sys.exit(outside(os.path.abspath(sys.argv[1])))
+    if len(sys.argv) == 5 and sys.argv[1] == "--inside":
+        run = run_test_program if sys.argv[2] == "session" else inside
+        sys.exit(run(sys.argv[3], sys.argv[4]))
+    if len(sys.argv) == 3 and sys.argv[1] == "--session":
+        sys.exit(outside("session", os.path.abspath(sys.argv[2])))
+    if len(sys.argv) == 2:
+        sys.exit(outside("lesson", os.path.abspath(sys.argv[1])))
+    print(__doc__, file=sys.stderr)
+    sys.exit(2)

@@ -109,6 +109,10 @@ TEffectButton::~TEffectButton() {
 bool TEffectButton::FadeRunning() { return !GFadeLevels.empty(); }
 
 void TEffectButton::Click() {
+    // A window behind a modal message box takes no clicks; its handlers must not run inside the
+    // box's loop.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal != nullptr && modal != window()) return;
     if (isEnabled() && isVisible() && onClick) RunGuarded(onClick);
 }
 

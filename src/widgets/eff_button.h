@@ -27,8 +27,8 @@ public:
 
     std::function<void()> onClick;  // run through the event binding
     // Clicks the button as the mouse would: runs onClick through the event binding, unless the
-    // button is disabled or not shown (a hidden button cannot be clicked either). This is the
-    // press action that a screen reader asks for.
+    // button is disabled, not shown or behind a modal window, where the mouse cannot click it
+    // either. This is the press action that a screen reader asks for.
     void Click();
 
     void SetCaption(const QString& caption);  // no repaint

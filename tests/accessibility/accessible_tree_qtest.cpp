@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QtTest>
 #include <functional>
+#include <memory>
 #include <set>
 
 #include "lesson_fixture.h"
@@ -158,21 +159,39 @@ private slots:
     // The press runs the button's handler once the request has been answered, and only where a
     // click with the mouse would: on a shown, enabled button.
     void pressActionClicksAShownEnabledButtonAfterTheRequest() {
+        // Each case prepares the main window and may return a window to keep open meanwhile.
         const struct {
             const char* Case;
-            std::function<void(TForm1*)> Prepare;
+            std::function<std::unique_ptr<QWidget>(TForm1*)> Prepare;
             bool Clicks;
         } cases[] = {
-            {"shown and enabled", [](TForm1*) {}, true},
-            {"its window disabled by a modal one", [](TForm1* form) { form->setEnabled(false); },
+            {"shown and enabled", [](TForm1*) { return nullptr; }, true},
+            {"its window disabled by a modal form",
+             [](TForm1* form) {
+                 form->setEnabled(false);
+                 return nullptr;
+             },
              false},
-            {"hidden", [](TForm1* form) { form->EffectButton10->hide(); }, false},
+            {"behind a modal message box",
+             [](TForm1*) {
+                 auto box = std::make_unique<QWidget>();
+                 box->setWindowModality(Qt::ApplicationModal);
+                 box->show();
+                 return box;
+             },
+             false},
+            {"hidden",
+             [](TForm1* form) {
+                 form->EffectButton10->hide();
+                 return nullptr;
+             },
+             false},
         };
         for (const auto& c : cases) {
             TLessonFixture fixture;
             TForm1* form = fixture.Lesson->Form1;
             form->Show();
-            c.Prepare(form);
+            const std::unique_ptr<QWidget> keptOpen = c.Prepare(form);
             QAccessibleActionInterface* actions = Describe(form->EffectButton10)->actionInterface();
             QVERIFY2(actions, c.Case);
             actions->doAction(QAccessibleActionInterface::pressAction());

@@ -1,13 +1,16 @@
 #!/usr/bin/python3
 """The real lesson program as a screen reader sees it over the accessibility bus.
 
-Usage: atspi_tree.py <program>
+Usage: atspi_tree.py <program> <content directory>
        atspi_tree.py --session <test program>
 
 Starts a private X server and a private D-Bus session (with its own accessibility bus) and runs
-the program there with its accessibility bridge on. The first form reads the lesson's main window
-tree and registers a student through the bus alone: "Начать работу", the three fields, "Готово",
-then "Выход". The second runs a test program that needs the bridge and passes on its exit code.
+the program there with its accessibility bridge on.
+
+The first form lays out a lesson directory (the program with its content beside it), checks the
+main window's tree, and works through the bus alone as a student with a screen reader would:
+"Начать работу", the three fields, "Готово", "Введение" (whose window is checked too), "Выход".
+The second form runs a test program that needs the bridge and passes on its exit code.
 Every wait has a deadline; nothing relies on a fixed sleep.
 """
 import os
@@ -71,10 +74,19 @@ def bridge_environment():
     return dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
 
 
-def outside(mode, program):
+def outside(mode, program, content=None):
     work = tempfile.mkdtemp(prefix="ortex-atspi-")
     xvfb = None
     try:
+        if mode == "lesson":
+            # The program reads its pages beside itself and its pictures in the directory it
+            # runs in: one directory holds all of them, as in a lab.
+            lesson = os.path.join(work, "lesson")
+            os.mkdir(lesson)
+            shutil.copy2(program, os.path.join(lesson, "ortex"))
+            for folder in ("html", "HTML", "Рисунки"):
+                shutil.copytree(os.path.join(content, folder), os.path.join(lesson, folder))
+            program = os.path.join(lesson, "ortex")
         xvfb, display = start_xvfb(work)
         env = dict(os.environ, DISPLAY=display, XDG_RUNTIME_DIR=work, LC_ALL="C.UTF-8")
         env.pop("DBUS_SESSION_BUS_ADDRESS", None)
@@ -137,6 +149,10 @@ def inside(program, work):
                 return node
         return None
 
+    def showing_button(root, name):
+        node = find(root, "push button", name)
+        return node if node is not None and has(node, pyatspi.STATE_SHOWING) else None
+
     def press(node):
         action = node.queryAction()
         names = [action.getName(i) for i in range(action.nActions)]
@@ -145,8 +161,7 @@ def inside(program, work):
         action.doAction(names.index("Press"))
 
     start_accessibility_bus()
-    lesson = os.path.join(work, "lesson")
-    os.mkdir(lesson)
+    lesson = os.path.dirname(program)
     env = bridge_environment()
     log = open(os.path.join(work, "program.log"), "w")
     process = subprocess.Popen([program], cwd=lesson, env=env, stdout=log, stderr=subprocess.STDOUT)
@@ -155,6 +170,41 @@ def inside(program, work):
     def check(condition, message):
         if not condition:
             failures.append(message)
+
+    def check_window(window):
+        """Checks the whole tree of a window, hidden layers included; returns its nodes."""
+        nodes = list(walk(window))
+        for index, node in enumerate(nodes):
+            role, name = node.getRoleName(), node.name
+            if role == "push button":
+                check(name != "", f"an unnamed push button in {window.name!r}")
+                check(not has(node, pyatspi.STATE_FOCUSABLE), f"push button {name!r} takes the focus")
+                try:
+                    action = node.queryAction()
+                    check("Press" in [action.getName(i) for i in range(action.nActions)],
+                          f"push button {name!r} without a press action")
+                except NotImplementedError:
+                    failures.append(f"push button {name!r} without actions")
+            elif role == "filler":
+                check(name == "", f"control {name!r} exposed as a filler")
+            elif role == "frame":
+                check(index == 0, f"a panel of {window.name!r} exposed as a window frame")
+        return nodes
+
+    def no_message_box(app, when):
+        for j in range(app.childCount):
+            window = app.getChildAtIndex(j)
+            if window is not None and window.getRoleName() in ("alert", "dialog") and has(
+                    window, pyatspi.STATE_SHOWING):
+                texts = [n.name for n in walk(window) if n.getRoleName() == "label" and n.name]
+                failures.append(f"a message box {window.name!r} {when}: {texts}")
+
+    def shown_window(app, name):
+        for j in range(app.childCount):
+            window = app.getChildAtIndex(j)
+            if window is not None and window.name == name and has(window, pyatspi.STATE_SHOWING):
+                return window
+        return None
 
     try:
         def main_window():
@@ -176,23 +226,8 @@ def inside(program, work):
         check(app.name == "Ортекс", f"application named {app.name!r}")
         check(frame.getRoleName() == "frame", f"the main window exposed as a {frame.getRoleName()}")
 
-        # The whole tree of the main window, hidden layers included.
-        nodes = list(walk(frame))
-        for index, node in enumerate(nodes):
-            role, name = node.getRoleName(), node.name
-            if role == "push button":
-                check(name != "", "an unnamed push button")
-                check(not has(node, pyatspi.STATE_FOCUSABLE), f"push button {name!r} takes the focus")
-                try:
-                    action = node.queryAction()
-                    check("Press" in [action.getName(i) for i in range(action.nActions)],
-                          f"push button {name!r} without a press action")
-                except NotImplementedError:
-                    failures.append(f"push button {name!r} without actions")
-            elif role == "filler":
-                check(name == "", f"control {name!r} exposed as a filler")
-            elif role == "frame":
-                check(index == 0, "a panel exposed as a window frame")
+        nodes = check_window(frame)
+        no_message_box(app, "at start-up")
         buttons = {n.name for n in nodes if n.getRoleName() == "push button"}
         for name in ("Начать работу", "Готово", "Введение", "Помощь", "Выход", "Литература", "Меню"):
             check(name in buttons, f"no push button {name!r}")
@@ -212,7 +247,7 @@ def inside(program, work):
         wait_for("the registration panel after \"Начать работу\"", lambda: has(surname, pyatspi.STATE_SHOWING))
         wait_for("the focus in the surname field", lambda: has(surname, pyatspi.STATE_FOCUSED))
 
-        # A student who only has the bus registers and leaves.
+        # A student who only has the bus registers.
         for field, text in zip(fields, ("Иванов", "Пётр", "ТК-51")):
             field.queryEditableText().setTextContents(text)
         press(find(frame, "push button", "Готово"))
@@ -223,6 +258,18 @@ def inside(program, work):
             with open(log_path, "rb") as f:
                 return f.read() == expected
         wait_for("the registration lines in Test.txt", written)
+        no_message_box(app, "after the registration")
+        if failures:
+            raise Failure("the lesson is not usable through the bus")
+
+        # The stage windows are described alike; the introduction is the first one open.
+        press(wait_for("\"Введение\" on the menu", lambda: showing_button(frame, "Введение")))
+        intro = wait_for("the introduction window", lambda: shown_window(app, "Введение"))
+        check(intro.getRoleName() == "frame", f"the introduction exposed as a {intro.getRoleName()}")
+        intro_buttons = {n.name for n in check_window(intro) if n.getRoleName() == "push button"}
+        for name in ("Предисловие", "Цель работы", "Основные термины и понятия", "Сертификация", "Меню"):
+            check(name in intro_buttons, f"no push button {name!r} in the introduction")
+        no_message_box(app, "in the introduction")
         press(find(frame, "push button", "Выход"))
         wait_for("the program to end after \"Выход\"", lambda: process.poll() is not None)
         check(process.returncode == 0, f"the program ended with {process.returncode}")
@@ -238,7 +285,7 @@ def inside(program, work):
         with open(os.path.join(work, "program.log")) as f:
             sys.stderr.write(f.read()[-4000:])
         return 1
-    print("PASS: the main window's tree over the accessibility bus, registration through it")
+    print("PASS: the main window and the introduction over the accessibility bus, registration through it")
     return 0
 
 
@@ -248,7 +295,7 @@ if __name__ == "__main__":
         sys.exit(run(sys.argv[3], sys.argv[4]))
     if len(sys.argv) == 3 and sys.argv[1] == "--session":
         sys.exit(outside("session", os.path.abspath(sys.argv[2])))
-    if len(sys.argv) == 2:
-        sys.exit(outside("lesson", os.path.abspath(sys.argv[1])))
+    if len(sys.argv) == 3:
+        sys.exit(outside("lesson", os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])))
     print(__doc__, file=sys.stderr)
     sys.exit(2)

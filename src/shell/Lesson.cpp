@@ -11,6 +11,7 @@
 #include "bench/Unit4.h"
 #include "bench/Unit6.h"
 #include "bench/Unit7.h"
+#include "platform/accessibility.h"
 #include "platform/application.h"
 #include "platform/binding.h"
 #include "platform/paths.h"
@@ -49,7 +50,9 @@ Form* Create(TLesson& lesson) {
 void InitLessonResources() { InitResourcesOutsideNamespace(); }
 
 TLesson::TLesson()
-    : Format(SystemFormat()), State([] { return WorkDir(); }), Log([] { return WorkDir(); }) {}
+    : Format(SystemFormat()), State([] { return WorkDir(); }), Log([] { return WorkDir(); }) {
+    InstallAccessibility();
+}
 
 TLesson::~TLesson() { DestroyWindows(); }
 

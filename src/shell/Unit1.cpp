@@ -28,9 +28,11 @@ TLabel3DF* MakeLabel(QWidget* parent, const char* name, int left, int top, int w
     return label;
 }
 
-TEdit* MakeEdit(QWidget* parent, const char* name, int left, int top) {
+// A field named, for screen readers, by the label in front of it.
+TEdit* MakeEdit(QWidget* parent, const char* name, int left, int top, const TLabel3DF* label) {
     auto* edit = Place(new TEdit(), parent, name, left, top, 169, 21);
     edit->setFont(MakeFont("MS Sans Serif", 11));
+    edit->setAccessibleName(label->Caption());
     return edit;
 }
 
@@ -111,9 +113,9 @@ void TForm1::BuildCover() {
                           clr::WindowText(), false);
     Label3DF5 = MakeLabel(Panel4, "Label3DF5", 56, 152, 129, 25, "Ваша группа", 16, fsNone,
                           clr::WindowText(), false);
-    Edit1 = MakeEdit(Panel4, "Edit1", 240, 56);
-    Edit2 = MakeEdit(Panel4, "Edit2", 240, 104);
-    Edit3 = MakeEdit(Panel4, "Edit3", 240, 152);
+    Edit1 = MakeEdit(Panel4, "Edit1", 240, 56, Label3DF3);
+    Edit2 = MakeEdit(Panel4, "Edit2", 240, 104, Label3DF4);
+    Edit3 = MakeEdit(Panel4, "Edit3", 240, 152, Label3DF5);
     setTabOrder(Edit1, Edit2);
     setTabOrder(Edit2, Edit3);
     EffectButton11 = MakeButton(Panel4, "EffectButton11", 392, 192, 97, 41, "ready_reg", "Готово");
@@ -153,7 +155,11 @@ void TForm1::EffectButton8Click() { Panel2->show(); }
 
 void TForm1::EffectButton9Click() { Panel3->hide(); }
 
-void TForm1::EffectButton10Click() { Panel4->show(); }
+// The surname field takes the focus, so that the student can start typing at once.
+void TForm1::EffectButton10Click() {
+    Panel4->show();
+    Edit1->setFocus();
+}
 
 void TForm1::EffectButton11Click() {
     FLesson.State.Unlock(csIntro);

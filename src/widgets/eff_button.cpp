@@ -108,6 +108,14 @@ TEffectButton::~TEffectButton() {
 
 bool TEffectButton::FadeRunning() { return !GFadeLevels.empty(); }
 
+void TEffectButton::Click() {
+    // A window behind a modal message box takes no clicks; its handlers must not run inside the
+    // box's loop.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal != nullptr && modal != window()) return;
+    if (isEnabled() && isVisible() && onClick) RunGuarded(onClick);
+}
+
 void TEffectButton::SetCaption(const QString& caption) { FCaption = caption; }
 
 void TEffectButton::SetInterval(int interval) { FInterval = std::max(0, interval); }

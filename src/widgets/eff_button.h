@@ -26,6 +26,10 @@ public:
     ~TEffectButton() override;
 
     std::function<void()> onClick;  // run through the event binding
+    // Clicks the button as the mouse would: runs onClick through the event binding, unless the
+    // button is disabled, not shown or behind a modal window, where the mouse cannot click it
+    // either. This is the press action that a screen reader asks for.
+    void Click();
 
     void SetCaption(const QString& caption);  // no repaint
     QString Caption() const { return FCaption; }

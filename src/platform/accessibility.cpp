@@ -1,0 +1,123 @@
+// What a screen reader learns about the program's own controls over the accessibility bus.
+#include "platform/accessibility.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QEvent>
+#include <QPointer>
+
+#include "platform/controls.h"
+#include "platform/form.h"
+#include "platform/label3df.h"
+#include "platform/slabelfx.h"
+#include "widgets/eff_button.h"
+
+namespace ortex {
+
+namespace {
+
+// A picture button: its caption is painted into its pictures, so the name is the caption the
+// window gave it (or the control's own Caption when that is set).
+class TEffectButtonAccessible : public QAccessibleWidget {
+public:
+    explicit TEffectButtonAccessible(TEffectButton* button)
+        : QAccessibleWidget(button, QAccessible::Button) {}
+
+    QString text(QAccessible::Text t) const override {
+        QString text = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && text.isEmpty()) text = Button()->Caption();
+        return text;
+    }
+
+    QStringList actionNames() const override {
+        return QStringList(pressAction()) + QAccessibleWidget::actionNames();
+    }
+
+    // The click runs once the request has been answered: a handler may open a modal window,
+    // whose loop would otherwise hold the screen reader's call for the whole visit.
+    void doAction(const QString& name) override {
+        if (name != pressAction()) {
+            QAccessibleWidget::doAction(name);
+            return;
+        }
+        QPointer<TEffectButton> button(Button());
+        QMetaObject::invokeMethod(
+            button, [button] { if (button) button->Click(); }, Qt::QueuedConnection);
+    }
+
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    TEffectButton* Button() const { return static_cast<TEffectButton*>(widget()); }
+};
+
+// Tells the screen reader that a label's text has changed, so that it does not go on reading
+// the text it keeps from before. The labels repaint after every change of their text, so each
+// repaint compares the text with the one the screen reader was last given.
+template <class TLabel>
+class TCaptionWatcher : public QObject {
+public:
+    explicit TCaptionWatcher(TLabel* label) : QObject(label), FLabel(label), FTold(label->Caption()) {
+        label->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && FLabel->Caption() != FTold) {
+            FTold = FLabel->Caption();
+            QAccessibleEvent changed(FLabel, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&changed);
+        }
+        return false;
+    }
+
+private:
+    TLabel* FLabel;
+    QString FTold;
+};
+
+// A label that draws its text itself: a static text named by that text. Line breaks stored as
+// CR LF are read as plain line breaks.
+template <class TLabel>
+class TLabelAccessible : public QAccessibleWidget {
+public:
+    explicit TLabelAccessible(TLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {
+        new TCaptionWatcher<TLabel>(label);
+    }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
+            QString caption = static_cast<TLabel*>(widget())->Caption();
+            caption.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            return caption;
+        }
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* Describe(const QString& className, QObject* object) {
+    // A form is a window of its own, named by its caption.
+    if (className == QLatin1String(TForm::staticMetaObject.className()))
+        return new QAccessibleWidget(static_cast<TForm*>(object), QAccessible::Window);
+    // A panel groups controls inside a window; read as a window frame it would mislead.
+    if (className == QLatin1String(TPanel::staticMetaObject.className()))
+        return new QAccessibleWidget(static_cast<TPanel*>(object), QAccessible::Pane);
+    if (className == QLatin1String(TEffectButton::staticMetaObject.className()))
+        return new TEffectButtonAccessible(static_cast<TEffectButton*>(object));
+    if (className == QLatin1String(TLabel3DF::staticMetaObject.className()))
+        return new TLabelAccessible<TLabel3DF>(static_cast<TLabel3DF*>(object));
+    if (className == QLatin1String(TsLabelFX::staticMetaObject.className()))
+        return new TLabelAccessible<TsLabelFX>(static_cast<TsLabelFX*>(object));
+    return nullptr;
+}
+
+}  // namespace
+
+void InstallAccessibility() {
+    static const bool installed = [] {
+        QAccessible::installFactory(&Describe);
+        return true;
+    }();
+    (void)installed;
+}
+
+}  // namespace ortex

@@ -94,6 +94,8 @@ int RunResults(const std::vector<std::string>& arguments, std::ostream& out, std
         err << Program << ": " << Printable(entry.Path) << ": " << entry.Reason << ", пропущен\n";
         status = ExitSomethingSkipped;
     }
+    // An empty table alone would not tell a wrong directory from a class without logs.
+    if (entries.empty()) err << Program << ": журналы не найдены (ищутся Test.exe, Test.txt и Test-N.exe)\n";
     if (csv) {
         WriteCsv(out, entries);
     } else {

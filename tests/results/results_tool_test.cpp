@@ -139,6 +139,14 @@ TEST_F(ResultsTool, ReadsANamedFileWhateverItsNameAndOnceOnly) {
     EXPECT_EQ(run.Err, "");
 }
 
+TEST_F(ResultsTool, ADirectoryWithoutLogsSaysSo) {
+    Write("pc01/notes.txt", "not a log");
+    const TRun run = RunTool({Root.string()});
+    EXPECT_EQ(run.Status, ExitAllRead);
+    EXPECT_NE(run.Err.find("журналы не найдены"), std::string::npos) << run.Err;
+    EXPECT_EQ(Count(run.Out, "\n"), 2u) << "the header and its rule only";
+}
+
 TEST_F(ResultsTool, AnUnreadableFileOrDirectoryIsSkipped) {
     if (geteuid() == 0) GTEST_SKIP() << "root reads every file; the read error is covered through /proc/self/mem";
     Write("locked/Test.exe", Log("a", "b", "c"));

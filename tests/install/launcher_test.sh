@@ -85,6 +85,12 @@ no equals sign|base $work/share\n|ожидается «параметр = зна
 writable mode|base=$work/share\nmode=0777\n|mode — одно из 0700, 0750, 0755
 CASES
 
+# A configuration that cannot be read is not taken for an empty one.
+rm -f "$conf" && mkdir "$conf"
+launch
+refused "configuration that is a directory" "не читается"
+rmdir "$conf"
+
 # Planted in the shared base by someone else: a link to a directory of the student's, or a
 # directory that is not the student's.
 printf 'base=%s\n' "$work/share" >"$conf"

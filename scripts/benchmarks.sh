@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the release preset with the benchmarks, and runs every benchmark
-# program (benchmarks/bench_*.cpp) and the start-up comparison (benchmarks/startup.sh). Each prints
+# program (benchmarks/bench_*.cpp), the start-up comparison (benchmarks/startup.sh) and the results
+# tool on 10,000 logs (benchmarks/results.sh). Each prints
 # its figure next to a floor measured in the same run. Fails when a program fails to build or run.
 # Usage: scripts/benchmarks.sh [build dir]   (default: the release preset's build/release)
 #   BENCH_JOBS        parallel build jobs (default: all processors)
@@ -46,6 +47,14 @@ if cmake --build "$build" -j "$jobs" --target ortex startup_bare startup_lesson;
   "$here/../benchmarks/startup.sh" "$build" "${STARTUP_RUNS:-15}" || failed+=("startup")
 else
   failed+=("startup (build)")
+fi
+
+# The results tool against cat of the same logs, and the archive's speed.
+echo "== results"
+if cmake --build "$build" -j "$jobs" --target ortex-results; then
+  "$here/../benchmarks/results.sh" "$build" || failed+=("results")
+else
+  failed+=("results (build)")
 fi
 
 if [ ${#failed[@]} -gt 0 ]; then

@@ -1,0 +1,87 @@
+# Installation (GNUInstallDirs) and the Debian package (CPack, DEB).
+#
+#   <libexecdir>/ortex/ortex, html/   the program, with the pages it reads beside itself
+#   <bindir>/ortex                    the launcher the desktop entry starts
+#   <bindir>/ortex-results            the teacher's results tool
+#   <datadir>/ortex/HTML, Рисунки     the content the launcher copies into each lesson directory
+#   <sysconfdir>/ortex/launcher.conf  the administrator's base directory of lesson directories
+#   desktop entry, hicolor icons, AppStream metainfo, manual pages, package documentation
+include(GNUInstallDirs)
+
+set(ORTEX_APP_ID "ru.ortex.MultiplexerLesson")
+set(ORTEX_DEB_RELEASE 1)
+set(ORTEX_DEB_VERSION "${PROJECT_VERSION}-${ORTEX_DEB_RELEASE}")
+set(ortex_packaging "${PROJECT_SOURCE_DIR}/packaging")
+set(ortex_generated "${PROJECT_BINARY_DIR}/packaging")
+
+# The launcher with the installed places written in.
+set(ORTEX_PROGRAM "${CMAKE_INSTALL_FULL_LIBEXECDIR}/ortex/ortex")
+set(ORTEX_CONTENT "${CMAKE_INSTALL_FULL_DATADIR}/ortex")
+set(ORTEX_CONFIG "${CMAKE_INSTALL_FULL_SYSCONFDIR}/ortex/launcher.conf")
+configure_file("${ortex_packaging}/ortex-launcher.in" "${ortex_generated}/ortex" @ONLY)
+configure_file("${ortex_packaging}/${ORTEX_APP_ID}.metainfo.xml" "${ortex_generated}/${ORTEX_APP_ID}.metainfo.xml"
+               @ONLY)
+configure_file("${ortex_packaging}/changelog" "${ortex_generated}/changelog.Debian" @ONLY)
+
+# Manual pages and the changelog compressed as Debian wants them: gzip -9, no name or time stored.
+find_program(ORTEX_GZIP gzip REQUIRED)
+set(ortex_compressed)
+foreach(page ortex.1 ortex-results.1)
+  configure_file("${ortex_packaging}/${page}" "${ortex_generated}/${page}" @ONLY)
+endforeach()
+foreach(file ortex.1 ortex-results.1 changelog.Debian)
+  add_custom_command(OUTPUT "${ortex_generated}/${file}.gz"
+                     COMMAND "${ORTEX_GZIP}" -9 -n -c "${ortex_generated}/${file}" > "${ortex_generated}/${file}.gz"
+                     DEPENDS "${ortex_generated}/${file}" VERBATIM)
+  list(APPEND ortex_compressed "${ortex_generated}/${file}.gz")
+endforeach()
+add_custom_target(ortex_packaging_files ALL DEPENDS ${ortex_compressed})
+
+install(TARGETS ortex RUNTIME DESTINATION "${CMAKE_INSTALL_LIBEXECDIR}/ortex")
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/content/html" DESTINATION "${CMAKE_INSTALL_LIBEXECDIR}/ortex")
+install(PROGRAMS "${ortex_generated}/ortex" DESTINATION "${CMAKE_INSTALL_BINDIR}")
+install(TARGETS ortex-results RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/content/HTML" "${PROJECT_SOURCE_DIR}/content/Рисунки"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/ortex")
+install(FILES "${ortex_packaging}/launcher.conf" DESTINATION "${CMAKE_INSTALL_FULL_SYSCONFDIR}/ortex")
+install(FILES "${ortex_packaging}/${ORTEX_APP_ID}.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+install(FILES "${ortex_generated}/${ORTEX_APP_ID}.metainfo.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
+foreach(size 16 32 48 128)
+  install(FILES "${PROJECT_SOURCE_DIR}/resources/ui/icon_${size}.png"
+          DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps" RENAME "${ORTEX_APP_ID}.png")
+endforeach()
+install(FILES "${ortex_generated}/ortex.1.gz" "${ortex_generated}/ortex-results.1.gz"
+        DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+install(FILES "${ortex_packaging}/copyright" "${ortex_generated}/changelog.Debian.gz"
+        DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+
+# The Debian package. Library dependencies come from dpkg-shlibdeps; what is loaded at run time
+# (the X11 platform plugin, the SQL drivers, the fonts with Cyrillic letters) is named here.
+set(CPACK_GENERATOR "DEB")
+set(CPACK_PACKAGE_NAME "ortex")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_VENDOR "Ortex")
+set(CPACK_PACKAGE_CONTACT "Ortex lesson maintainers <ortex-lesson@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "laboratory lesson on the flexible multiplexer Ortex")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "A training program for one laboratory lesson (in Russian): registration,
+introduction, thirteen theory pages with three section quizzes, a simulated
+frequency-response bench, a configuration task and a timed final test. Each
+student gets a lesson directory of their own, where the results are logged.
+
+ortex-results tabulates a class's logs, writes them as CSV and keeps them in
+an SQLite or PostgreSQL archive.")
+set(CPACK_DEBIAN_PACKAGE_RELEASE "${ORTEX_DEB_RELEASE}")
+set(CPACK_DEBIAN_FILE_NAME "DEB-DEFAULT")
+set(CPACK_DEBIAN_PACKAGE_SECTION "education")
+set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6sql6-sqlite, fonts-liberation, fonts-dejavu-core, fonts-dejavu-extra")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libqt6sql6-psql")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_STRIP_FILES ON)
+file(WRITE "${ortex_generated}/conffiles" "${CMAKE_INSTALL_FULL_SYSCONFDIR}/ortex/launcher.conf\n")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${ortex_generated}/conffiles")
+# The launcher holds the configured places, so the package installs where the build was configured for.
+set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
+include(CPack)

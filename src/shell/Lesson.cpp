@@ -13,6 +13,7 @@
 #include "bench/Unit7.h"
 #include "platform/application.h"
 #include "platform/binding.h"
+#include "platform/message_boxes.h"
 #include "platform/paths.h"
 #include "shell/Unit1.h"
 #include "shell/Unit9.h"
@@ -139,6 +140,13 @@ private:
 }  // namespace
 
 int RunLesson(QObject* firstPaintProbe) {
+    // One lesson per directory: a second copy would write its student's lines into the same log.
+    const TLessonLock lock(WorkDir());
+    if (lock.HeldByAnotherCopy()) {
+        ShowInfoBox(QStringLiteral("В этой папке уже идет занятие: программа \"Ортекс\" уже запущена. "
+                                   "Вторая копия закрывается, журнал занятия не изменен."));
+        return SecondCopyExitCode;
+    }
     InitLessonResources();
     Application().SetTitle(QStringLiteral("Ортекс"));
     QIcon icon;

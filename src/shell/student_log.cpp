@@ -165,11 +165,9 @@ std::string ResultLines(const TCourseState& state, uint8_t correctCount) {
     return text;
 }
 
-// Moves `from` to `to` only while `to` is free; `step` runs before each change of the disk.
-bool MoveNoReplace(const std::string& from, const std::string& to, const std::function<void()>& step) {
-    step();
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
+// Moves `from` to `to` through a hard link, only while `to` is free; `step` runs before each
+// change of the disk.
+bool MoveByLink(const std::string& from, const std::string& to, const std::function<void()>& step) {
     step();
     if (::link(from.c_str(), to.c_str()) == 0) {
         // Should the old name stay, the complete file is still there under the new one.
@@ -183,6 +181,13 @@ bool MoveNoReplace(const std::string& from, const std::string& to, const std::fu
     if (::lstat(to.c_str(), &info) == 0 || errno != ENOENT) return false;
     step();
     return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool MoveNoReplace(const std::string& from, const std::string& to, const std::function<void()>& step) {
+    step();
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    return MoveByLink(from, to, step);
 }
 
 }  // namespace
@@ -216,7 +221,8 @@ void SyncDirectory(const std::string& dir, const std::function<void()>& step) {
 // again and the error names the log itself.
 std::string TStudentLog::WriteTemporary(const std::string& dir, const std::string& logPath, int oldLog,
                                         const std::string& text) const {
-    const std::string failure = oldLog >= 0 ? WriteFailure : CreateFailure;
+    // Registration creates the log, the results write it; a failed write is a write error for both.
+    const std::string createFailure = oldLog >= 0 ? WriteFailure : CreateFailure;
     static unsigned counter = 0;
     std::string temporary;
     int fd = -1;
@@ -227,9 +233,9 @@ std::string TStudentLog::WriteTemporary(const std::string& dir, const std::strin
         do {
             fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         } while (fd < 0 && errno == EINTR);
-        if (fd < 0 && errno != EEXIST) FailErrno(failure, logPath, errno);
+        if (fd < 0 && errno != EEXIST) FailErrno(createFailure, logPath, errno);
     }
-    if (fd < 0) FailErrno(failure, logPath, EEXIST);
+    if (fd < 0) FailErrno(createFailure, logPath, EEXIST);
 
     auto writeAll = [this, fd](const char* data, std::size_t size) {
         std::size_t done = 0;
@@ -268,7 +274,7 @@ std::string TStudentLog::WriteTemporary(const std::string& dir, const std::strin
     if (error != 0) {
         Step();
         ::unlink(temporary.c_str());
-        FailErrno(oldLog >= 0 ? WriteFailure : failure, logPath, error);
+        FailErrno(WriteFailure, logPath, error);
     }
     return temporary;
 }
@@ -371,21 +377,10 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
     return MoveNoReplace(from, to, [] {});
 }
 
-bool RenameByLink(const std::string& from, const std::string& to) {
-    if (::link(from.c_str(), to.c_str()) == 0) {
-        // Should the old name stay, the complete file is still there under the new one.
-        ::unlink(from.c_str());
-        return true;
-    }
-    if (!NoHardLinks(errno)) return false;
-    // No hard links on this file system: a plain rename, only while the new name is free.
-    struct stat info {};
-    if (::lstat(to.c_str(), &info) == 0 || errno != ENOENT) return false;
-    return std::rename(from.c_str(), to.c_str()) == 0;
-}
+bool RenameByLink(const std::string& from, const std::string& to) { return MoveByLink(from, to, [] {}); }
 
 TLessonLock::TLessonLock(const std::string& dir) {
-    const std::string path = InDirectory(dir.empty() ? "" : dir, LessonLockFileName);
+    const std::string path = InDirectory(dir, LessonLockFileName);
     // O_NOFOLLOW: a symbolic link planted under the lock's name is never followed or created
     // through. The lock file is only opened and locked, never written, so a hard link to some
     // other file changes nothing in it.

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -164,14 +165,17 @@ protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "ortex_process_XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        Dir = pattern;
+        Root = pattern;
+        Dir = Root / "lesson";
+        fs::create_directory(Dir);
         std::ofstream(Dir / "Test.txt", std::ios::binary) << Registration;
     }
     void TearDown() override {
         std::error_code ignored;
-        fs::remove_all(Dir, ignored);
+        fs::remove_all(Root, ignored);
     }
 
+    fs::path Root;  // holds the lesson directory and the test's own files
     fs::path Dir;
     const std::string Registration = "\xC8\xE2\xE0\xED\xEE\xE2\r\n\xC8\xE2\xE0\xED\r\n\xC8\xCA\xD2-21\r\n";
 };
@@ -227,7 +231,12 @@ private:
 TEST_F(LessonProcessTest, SecondCopyAtTheDesktopEndsWithoutTouchingTheLog) {
     const TXServer server;
     ASSERT_FALSE(server.Display.empty()) << "Xvfb did not start";
-    const std::vector<std::string> desktop = {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.Display};
+    // The system's D-Bus library, which Qt's X platform loads, keeps a buffer to the end of the
+    // process; in the sanitizer build that must not count as the program's leak.
+    const fs::path suppressions = Root / "lsan-suppressions";
+    std::ofstream(suppressions) << "leak:libdbus-1.so\n";
+    const std::vector<std::string> desktop = {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.Display,
+                                              "LSAN_OPTIONS=suppressions=" + suppressions.string()};
 
     TChild first(Program, Dir, desktop);
     ASSERT_TRUE(WaitFor([&] { return LockHeld(Dir) || !first.Running(); }, 30s));

@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QLocale>
 #include <QTimer>
+#include <csignal>
 #include <functional>
 #include <utility>
 
@@ -140,6 +141,9 @@ private:
 }  // namespace
 
 int RunLesson(QObject* firstPaintProbe) {
+    // Past the file-size limit the system's default is to end the process in the middle of a
+    // write; ignored, the write fails instead, the error box is shown and the log is rolled back.
+    std::signal(SIGXFSZ, SIG_IGN);
     // One lesson per directory: a second copy would write its student's lines into the same log.
     const TLessonLock lock(WorkDir());
     if (lock.HeldByAnotherCopy()) {

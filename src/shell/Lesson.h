@@ -74,6 +74,7 @@ inline constexpr int SecondCopyExitCode = 3;
 // order, right after its first paint, so that the student sees the cover without waiting for
 // them. None of them can be reached before: the menu buttons appear only after registration.
 // firstPaintProbe, when given, watches the main window's events (the start-up benchmark).
+// Writes past the file-size limit fail with an error instead of ending the process.
 // A copy started in a directory where another copy runs shows so in the information box and
 // ends with SecondCopyExitCode, before it creates any window or touches the log.
 int RunLesson(QObject* firstPaintProbe = nullptr);

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <sys/stat.h>
+
 #include <fstream>
 #include <iterator>
 
@@ -64,6 +66,30 @@ private slots:
         const TLessonLock later(dir.path().toStdString());
         QVERIFY(later.Held());
         QVERIFY(!later.HeldByAnotherCopy());
+    }
+
+    // The lock file is made like any text file, and a name planted in its place is never
+    // followed: the lesson then runs without the lock rather than open another file.
+    void lockFileIsPlainAndAPlantedLinkIsNotFollowed() {
+        QTemporaryDir dir;
+        const QString lock = dir.filePath(QString::fromLatin1(LessonLockFileName));
+        const mode_t saved = umask(022);
+        {
+            const TLessonLock first(dir.path().toStdString());
+            QVERIFY(first.Held());
+        }
+        umask(saved);
+        struct stat info {};
+        QCOMPARE(lstat(lock.toLocal8Bit().constData(), &info), 0);
+        QCOMPARE(info.st_mode & 07777, mode_t(0644));
+
+        QVERIFY(QFile::remove(lock));
+        const QString target = dir.filePath(QStringLiteral("somebody's file"));
+        QVERIFY(QFile::link(target, lock));
+        const TLessonLock planted(dir.path().toStdString());
+        QVERIFY(!planted.Held());
+        QVERIFY(!planted.HeldByAnotherCopy());
+        QVERIFY(!QFileInfo::exists(target));
     }
 };
 

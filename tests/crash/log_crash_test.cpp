@@ -163,6 +163,7 @@ TEST_F(LogCrashTest, KilledBeforeEveryFileStep) {
             if (WIFEXITED(status)) {
                 ASSERT_EQ(WEXITSTATUS(status), 0) << "the lesson's writes failed";
                 finished = true;
+                RecordProperty(std::string("file steps of ") + scenario.Name, killAt - 1);
                 EXPECT_EQ(StateOf(scenario, dir, "after all steps"), static_cast<int>(scenario.States.size()) - 1);
             } else {
                 ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << when;

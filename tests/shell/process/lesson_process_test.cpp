@@ -252,16 +252,18 @@ TEST_F(LessonProcessTest, SecondCopyAtTheDesktopEndsWithoutTouchingTheLog) {
             const auto windows =
                 Output({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(second.Pid())}, desktop);
             if (windows && !windows->empty()) {
-                boxSeen = true;
                 std::istringstream ids(*windows);
                 std::string id;
-                while (ids >> id) Output({"xdotool", "key", "--window", id, "Return"}, desktop);
+                while (ids >> id) {
+                    if (Output({"xdotool", "getwindowname", id}, desktop) == "Ортекс\n") boxSeen = true;
+                    Output({"xdotool", "key", "--window", id, "Return"}, desktop);
+                }
             }
             return false;
         },
         30s);
     ASSERT_TRUE(ended) << "the second copy runs on";
-    EXPECT_TRUE(boxSeen);
+    EXPECT_TRUE(boxSeen) << "no window titled \"Ортекс\" was shown";
     const auto status = second.WaitEnd(0ms);
     ASSERT_TRUE(status && WIFEXITED(*status));
     EXPECT_EQ(WEXITSTATUS(*status), SecondCopyExitCode);

@@ -171,7 +171,7 @@ mode_t ModeOf(const fs::path& path) {
     return info.st_mode & 07777;
 }
 
-// The directory's entries other than the log's temporary files, each with its bytes.
+// Every entry of the directory, each with its bytes (a leftover temporary file shows too).
 std::map<std::string, std::string> Entries(const fs::path& dir) {
     std::map<std::string, std::string> entries;
     for (const auto& entry : fs::directory_iterator(dir)) {

@@ -1,8 +1,12 @@
-// Conversions between UTF-8 and the Cyrillic Windows code page 1251, done by table, not by locale.
+// Conversions between UTF-8 and the Cyrillic Windows code page 1251, done by table, not by locale;
+// ICU composes decomposed letters first.
 #include "platform/text_encoding.h"
+
+#include <unicode/unorm2.h>
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace ortex {
 
@@ -98,13 +102,77 @@ void AppendUtf8(std::string& out, char32_t cp) {
 
 }  // namespace
 
+namespace {
+
+void AppendUtf16(std::vector<UChar>& out, char32_t cp) {
+    if (cp < 0x10000) {
+        out.push_back(static_cast<UChar>(cp));
+    } else {
+        out.push_back(static_cast<UChar>(0xD800 + ((cp - 0x10000) >> 10)));
+        out.push_back(static_cast<UChar>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+    }
+}
+
+// The text in Unicode normalisation form C, as UTF-16; each ill-formed part of the UTF-8 becomes
+// U+FFFD. Should ICU fail, the text is given as it was: composition only saves characters.
+std::vector<UChar> ComposedUtf16(const std::string& utf8) {
+    std::vector<UChar> text;
+    text.reserve(utf8.size());
+    size_t i = 0;
+    while (i < utf8.size()) {
+        const char32_t cp = NextCodePoint(utf8, i);
+        AppendUtf16(text, cp == Invalid ? 0xFFFD : cp);
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
+    if (U_FAILURE(status) || text.empty()) return text;
+    // Normalisation form C makes a text at most three times as long; should a later Unicode
+    // version allow more, ICU reports the size needed and the second call uses it.
+    std::vector<UChar> composed(text.size() * 3 + 16);
+    int32_t length = unorm2_normalize(nfc, text.data(), static_cast<int32_t>(text.size()), composed.data(),
+                                      static_cast<int32_t>(composed.size()), &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+        status = U_ZERO_ERROR;
+        composed.resize(static_cast<size_t>(length));
+        length = unorm2_normalize(nfc, text.data(), static_cast<int32_t>(text.size()), composed.data(),
+                                  static_cast<int32_t>(composed.size()), &status);
+    }
+    if (U_FAILURE(status)) return text;
+    composed.resize(static_cast<size_t>(length));
+    return composed;
+}
+
+}  // namespace
+
 std::string Utf8ToCp1251(const std::string& utf8) {
+    const std::vector<UChar> text = ComposedUtf16(utf8);
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t cp = text[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[++i] - 0xDC00);
+        }
+        out += FromCodePoint(cp);
+    }
+    return out;
+}
+
+std::string BlankControlCharacters(const std::string& utf8) {
     std::string out;
     out.reserve(utf8.size());
     size_t i = 0;
     while (i < utf8.size()) {
+        const size_t start = i;
         const char32_t cp = NextCodePoint(utf8, i);
-        out += cp == Invalid ? '?' : FromCodePoint(cp);
+        const bool control = cp != Invalid && (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 ||
+                                               cp == 0x2029);
+        if (control) {
+            out += ' ';
+        } else {
+            out.append(utf8, start, i - start);
+        }
     }
     return out;
 }

@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QLocale>
 #include <QTimer>
+#include <csignal>
 #include <functional>
 #include <utility>
 
@@ -14,6 +15,7 @@
 #include "platform/accessibility.h"
 #include "platform/application.h"
 #include "platform/binding.h"
+#include "platform/message_boxes.h"
 #include "platform/paths.h"
 #include "shell/Unit1.h"
 #include "shell/Unit9.h"
@@ -142,6 +144,16 @@ private:
 }  // namespace
 
 int RunLesson(QObject* firstPaintProbe) {
+    // Past the file-size limit the system's default is to end the process in the middle of a
+    // write; ignored, the write fails instead, the error box is shown and the log is rolled back.
+    std::signal(SIGXFSZ, SIG_IGN);
+    // One lesson per directory: a second copy would write its student's lines into the same log.
+    const TLessonLock lock(WorkDir());
+    if (lock.HeldByAnotherCopy()) {
+        ShowInfoBox(QStringLiteral("В этой папке уже идет занятие: программа \"Ортекс\" уже запущена. "
+                                   "Вторая копия закрывается, журнал занятия не изменен."));
+        return SecondCopyExitCode;
+    }
     InitLessonResources();
     Application().SetTitle(QStringLiteral("Ортекс"));
     QIcon icon;

@@ -66,11 +66,17 @@ struct TLesson {
 // Makes the pictures stored with the windows available (the resources of the window library).
 void InitLessonResources();
 
+// The exit status of a copy that found the lesson already running in its directory.
+inline constexpr int SecondCopyExitCode = 3;
+
 // The whole run: title, icon, the windows, the event loop until the main window closes.
 // The main window is created and shown first; the other eleven windows are created, in their
 // order, right after its first paint, so that the student sees the cover without waiting for
 // them. None of them can be reached before: the menu buttons appear only after registration.
 // firstPaintProbe, when given, watches the main window's events (the start-up benchmark).
+// Writes past the file-size limit fail with an error instead of ending the process.
+// A copy started in a directory where another copy runs shows so in the information box and
+// ends with SecondCopyExitCode, before it creates any window or touches the log.
 int RunLesson(QObject* firstPaintProbe = nullptr);
 
 }  // namespace ortex

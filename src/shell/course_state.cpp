@@ -65,9 +65,9 @@ void TCourseState::MarkDone(TCourseStage stage) {
 
 void TCourseState::SetRegistration(const std::string& surname, const std::string& firstName,
                                    const std::string& group) {
-    Surname = FitRegistrationText(Utf8ToCp1251(surname));
-    FirstName = FitRegistrationText(Utf8ToCp1251(firstName));
-    Group = FitRegistrationText(Utf8ToCp1251(group));
+    Surname = FitRegistrationText(Utf8ToCp1251(BlankControlCharacters(surname)));
+    FirstName = FitRegistrationText(Utf8ToCp1251(BlankControlCharacters(firstName)));
+    Group = FitRegistrationText(Utf8ToCp1251(BlankControlCharacters(group)));
 }
 
 }  // namespace ortex

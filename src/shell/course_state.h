@@ -49,8 +49,9 @@ public:
     // A load failure propagates and leaves Done as it was.
     void MarkDone(TCourseStage stage);
 
-    // Stores the three registration texts (UTF-8 in): each converted to code page 1251, every
-    // control character made a blank, cut to its first 40 characters.
+    // Stores the three registration texts (UTF-8 in): every control character and line or
+    // paragraph separator made a blank, composed and converted to code page 1251, cut to its
+    // first 40 characters.
     void SetRegistration(const std::string& surname, const std::string& firstName,
                          const std::string& group);
 

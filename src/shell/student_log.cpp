@@ -1,4 +1,5 @@
-// The student log written with checked POSIX calls: every write, flush and close is verified.
+// The student log written with checked POSIX calls: whole new files under a temporary name,
+// flushed, then renamed into place; every write, flush, close and rename is verified.
 #include "shell/student_log.h"
 
 #include <fcntl.h>
@@ -7,11 +8,11 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <utility>
 
 #include "platform/errors.h"
 #include "platform/paths.h"
+#include "platform/system_errors.h"
 
 namespace ortex {
 
@@ -19,29 +20,31 @@ namespace {
 
 const char* const LineEnd = "\r\n";
 
+const char* const CreateFailure = "Не удается создать файл";
+const char* const OpenFailure = "Не удается открыть файл";
+const char* const WriteFailure = "Ошибка записи в файл";
+const char* const KeepFailure = "Не удается сохранить прежний журнал";
+
+const char* const NotRegularReason = "это не обычный файл";
+const char* const SymlinkReason = "это символическая ссылка, а не файл";
+
+// A complete log is at most 3 × (40 + 2) + 8 × (3 + 2) bytes; anything this long is not one.
+constexpr std::size_t LongestCompleteLog = 4096;
+// The largest number of kept logs looked through for a free name.
+constexpr int MostKeptLogs = 10000;
+
 [[noreturn]] void Fail(const std::string& what, const std::string& path, const std::string& reason) {
     throw EFileError(what + " \"" + path + "\": " + reason);
 }
 
 [[noreturn]] void FailErrno(const std::string& what, const std::string& path, int error) {
-    Fail(what, path, std::strerror(error));
+    Fail(what, path, SystemErrorText(error));
 }
 
-std::string InDirectory(const std::string& dir, const char* name) { return dir + "/" + name; }
+std::string InDirectory(const std::string& dir, const std::string& name) { return dir + "/" + name; }
 
-// Returns 0 once every byte is written, or the errno of the write that failed.
-int WriteAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        if (written == 0) return EIO;
-        done += static_cast<std::size_t>(written);
-    }
-    return 0;
+bool NoHardLinks(int error) {
+    return error == EPERM || error == EOPNOTSUPP || error == ENOTSUP || error == ENOSYS;
 }
 
 int SyncFile(int fd) {
@@ -58,50 +61,87 @@ int CloseFile(int fd) {
     return 0;
 }
 
-// Makes a new or renamed directory entry durable. Best effort: the file's own data is
-// already on the disk, and a failure here changes nothing the student could act on.
-void SyncDirectory(const std::string& dir) {
-    const int fd = ::open(dir.empty() ? "/" : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    SyncFile(fd);
-    ::close(fd);
+// The reason a path that exists cannot be the log, or an empty text when it is a regular file.
+std::string NotALogReason(const struct stat& info) {
+    if (S_ISREG(info.st_mode)) return {};
+    if (S_ISLNK(info.st_mode)) return SymlinkReason;
+    if (S_ISDIR(info.st_mode)) return SystemErrorText(EISDIR);
+    return NotRegularReason;
 }
 
-// Opens the log for writing. Only a regular file is accepted: a symbolic link planted under the
-// log's name is not followed (which would empty whatever it points to), and a pipe or device is
-// neither waited on nor written. O_NONBLOCK keeps the open of a pipe from blocking; it has no
-// effect on regular files. Returns the descriptor and the file's size when opened.
-std::pair<int, off_t> OpenLog(const std::string& path, int flags, const std::string& failure) {
+// Opens the log for reading. Only a regular file is accepted: a symbolic link planted under the
+// log's name is not followed, and a pipe or device is neither waited on nor read. O_NONBLOCK
+// keeps the open of a pipe from blocking; it has no effect on regular files. Returns -1 with
+// errno set when the file cannot be opened at all; throws when it is not a regular file.
+int OpenLogForReading(const std::string& path, const std::string& failure) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return -1;
+    if (const std::string reason = NotALogReason(info); !reason.empty()) Fail(failure, path, reason);
     int fd = -1;
     do {
-        fd = ::open(path.c_str(), flags | O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0660);
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) FailErrno(failure, path, errno);
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        const int error = errno;
+    if (fd < 0) return -1;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        FailErrno(failure, path, error);
+        Fail(failure, path, NotRegularReason);
     }
-    if (!S_ISREG(info.st_mode)) {
-        ::close(fd);
-        Fail(failure, path, "это не обычный файл");
-    }
-    const int status = ::fcntl(fd, F_GETFL);
-    if (status >= 0) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
-    return {fd, info.st_size};
+    return fd;
 }
 
-// Cuts the log back to the size it had before a failed append, through a fresh descriptor
-// when the one that wrote is already gone.
-void TruncateBack(const std::string& path, off_t size) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) return;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        if (::ftruncate(fd, size) == 0) SyncFile(fd);
+// Returns the number of bytes read (at most size), or -1 with errno set.
+ssize_t ReadSome(int fd, char* buffer, std::size_t size) {
+    ssize_t got;
+    do {
+        got = ::read(fd, buffer, size);
+    } while (got < 0 && errno == EINTR);
+    return got;
+}
+
+// Eleven lines, each ending in CR LF: three texts, then eight numbers of one to three digits.
+bool IsCompleteLog(const std::string& bytes) {
+    std::size_t start = 0;
+    for (int line = 1; line <= 11; ++line) {
+        const std::size_t end = bytes.find(LineEnd, start);
+        if (end == std::string::npos) return false;
+        const std::string text = bytes.substr(start, end - start);
+        if (text.find_first_of("\r\n") != std::string::npos) return false;
+        if (line > 3) {
+            if (text.empty() || text.size() > 3) return false;
+            for (const char c : text) {
+                if (c < '0' || c > '9') return false;
+            }
+        }
+        start = end + 2;
+    }
+    return start == bytes.size();
+}
+
+struct TOldLog {
+    bool Exists = false;
+    bool Complete = false;
+};
+
+// What registration is about to replace. A log that cannot be read cannot be checked either,
+// so it is taken for a complete one and kept.
+TOldLog InspectOldLog(const std::string& path) {
+    const int fd = OpenLogForReading(path, CreateFailure);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT) return {};
+        if (error == EACCES) return {true, true};
+        FailErrno(CreateFailure, path, error);
+    }
+    std::string bytes(LongestCompleteLog + 1, '\0');
+    std::size_t have = 0;
+    while (have < bytes.size()) {
+        const ssize_t got = ReadSome(fd, bytes.data() + have, bytes.size() - have);
+        if (got <= 0) break;
+        have += static_cast<std::size_t>(got);
     }
     ::close(fd);
+    bytes.resize(have);
+    return {true, IsCompleteLog(bytes)};
 }
 
 std::string RegistrationLines(const TCourseState& state) {
@@ -125,78 +165,255 @@ std::string ResultLines(const TCourseState& state, uint8_t correctCount) {
     return text;
 }
 
-const char* const WriteFailure = "Ошибка записи в файл";
-const char* const CloseFailure = "Ошибка при закрытии файла";
+// Moves `from` to `to` through a hard link, only while `to` is free; `step` runs before each
+// change of the disk.
+bool MoveByLink(const std::string& from, const std::string& to, const std::function<void()>& step) {
+    step();
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        // Should the old name stay, the complete file is still there under the new one.
+        step();
+        ::unlink(from.c_str());
+        return true;
+    }
+    if (!NoHardLinks(errno)) return false;
+    // No hard links on this file system: a plain rename, only while the new name is free.
+    struct stat info {};
+    if (::lstat(to.c_str(), &info) == 0 || errno != ENOENT) return false;
+    step();
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool MoveNoReplace(const std::string& from, const std::string& to, const std::function<void()>& step) {
+    step();
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    return MoveByLink(from, to, step);
+}
 
 }  // namespace
 
-TStudentLog::TStudentLog(std::function<std::string()> workDir) : FWorkDir(std::move(workDir)) {
+std::string KeptLogFileName(int number) { return "Test-" + std::to_string(number) + ".exe"; }
+
+TStudentLog::TStudentLog(std::function<std::string()> workDir, std::function<void()> beforeFileStep)
+    : FWorkDir(std::move(workDir)), FBeforeFileStep(std::move(beforeFileStep)) {
     if (!FWorkDir) FWorkDir = [] { return WorkDir(); };
+    if (!FBeforeFileStep) FBeforeFileStep = [] {};
+}
+
+void TStudentLog::Step() const { FBeforeFileStep(); }
+
+namespace {
+
+// Makes a new or renamed directory entry durable. Best effort: the file's own data is
+// already on the disk, and a failure here changes nothing the student could act on.
+void SyncDirectory(const std::string& dir, const std::function<void()>& step) {
+    const int fd = ::open(dir.empty() ? "/" : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    step();
+    SyncFile(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+// Writes the old log's bytes (when oldLog is a descriptor) and then text into a new file beside
+// the log, flushed to the disk and closed; returns its path. On failure the new file is removed
+// again and the error names the log itself.
+std::string TStudentLog::WriteTemporary(const std::string& dir, const std::string& logPath, int oldLog,
+                                        const std::string& text) const {
+    // Registration creates the log, the results write it; a failed write is a write error for both.
+    const std::string createFailure = oldLog >= 0 ? WriteFailure : CreateFailure;
+    static unsigned counter = 0;
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temporary = InDirectory(dir, std::string(".") + LogFileName + "." + std::to_string(::getpid()) + "." +
+                                         std::to_string(++counter) + ".tmp");
+        Step();
+        do {
+            fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0 && errno != EEXIST) FailErrno(createFailure, logPath, errno);
+    }
+    if (fd < 0) FailErrno(createFailure, logPath, EEXIST);
+
+    auto writeAll = [this, fd](const char* data, std::size_t size) {
+        std::size_t done = 0;
+        while (done < size) {
+            Step();
+            const ssize_t written = ::write(fd, data + done, size - done);
+            if (written < 0) {
+                if (errno == EINTR) continue;
+                return errno;
+            }
+            if (written == 0) return EIO;
+            done += static_cast<std::size_t>(written);
+        }
+        return 0;
+    };
+
+    int error = 0;
+    if (oldLog >= 0) {
+        char buffer[1 << 16];
+        for (;;) {
+            const ssize_t got = ReadSome(oldLog, buffer, sizeof buffer);
+            if (got < 0) error = errno;
+            if (got <= 0) break;
+            error = writeAll(buffer, static_cast<std::size_t>(got));
+            if (error != 0) break;
+        }
+    }
+    if (error == 0) error = writeAll(text.data(), text.size());
+    if (error == 0) {
+        Step();
+        error = SyncFile(fd);
+    }
+    Step();
+    const int closeError = CloseFile(fd);
+    if (error == 0) error = closeError;
+    if (error != 0) {
+        Step();
+        ::unlink(temporary.c_str());
+        FailErrno(WriteFailure, logPath, error);
+    }
+    return temporary;
+}
+
+// Gives the complete log in logPath a second name, the first free "Test-N.exe", so that the
+// registration's rename over "Test.txt" keeps it. link() and the no-replace rename never take
+// a name that exists, even when another program creates it at the same moment.
+void TStudentLog::KeepCompleteLog(const std::string& dir, const std::string& logPath) const {
+    const std::function<void()> step = [this] { Step(); };
+    for (int number = 2; number <= MostKeptLogs; ++number) {
+        const std::string kept = InDirectory(dir, KeptLogFileName(number));
+        Step();
+        if (::link(logPath.c_str(), kept.c_str()) == 0) {
+            SyncDirectory(dir, step);
+            return;
+        }
+        int error = errno;
+        if (error == EEXIST) continue;
+        if (NoHardLinks(error)) {
+            // No hard link possible: the log moves to the kept name and "Test.txt" is free
+            // until the new registration takes it.
+            if (MoveNoReplace(logPath, kept, step)) {
+                SyncDirectory(dir, step);
+                return;
+            }
+            error = errno;
+            struct stat info {};
+            if (error == EEXIST || ::lstat(kept.c_str(), &info) == 0) continue;
+        }
+        FailErrno(KeepFailure, logPath, error);
+    }
+    FailErrno(KeepFailure, logPath, EEXIST);
 }
 
 void TStudentLog::Start(const TCourseState& state) {
     const std::string dir = FWorkDir();
     const std::string path = InDirectory(dir, LogFileName);
     const std::string text = RegistrationLines(state);
+    const std::function<void()> step = [this] { Step(); };
 
-    const int fd = OpenLog(path, O_CREAT | O_TRUNC, "Не удается создать файл").first;
-    int error = WriteAll(fd, text);
-    if (error == 0) error = SyncFile(fd);
-    if (error != 0) {
-        ::close(fd);
-        // A log with half its registration lines would shift every later line; leave none.
+    const TOldLog old = InspectOldLog(path);
+    if (old.Complete) KeepCompleteLog(dir, path);
+
+    // An earlier log that stayed under the old name would receive this student's results on
+    // top of another student's registration, so a failed registration leaves no "Test.txt".
+    auto removeOld = [&] {
+        struct stat info {};
+        if (!old.Exists || ::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+        Step();
         ::unlink(path.c_str());
-        FailErrno(WriteFailure, path, error);
+        SyncDirectory(dir, step);
+    };
+    std::string temporary;
+    try {
+        temporary = WriteTemporary(dir, path, -1, text);
+    } catch (const EFileError&) {
+        removeOld();
+        throw;
     }
-    error = CloseFile(fd);
-    if (error != 0) {
-        ::unlink(path.c_str());
-        FailErrno(CloseFailure, path, error);
+    Step();
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        Step();
+        ::unlink(temporary.c_str());
+        removeOld();
+        FailErrno(CreateFailure, path, error);
     }
-    SyncDirectory(dir);
+    SyncDirectory(dir, step);
 }
 
 void TStudentLog::AppendResults(const TCourseState& state, uint8_t correctCount) {
     const std::string dir = FWorkDir();
     const std::string path = InDirectory(dir, LogFileName);
     const std::string text = ResultLines(state, correctCount);
+    const std::function<void()> step = [this] { Step(); };
 
-    // The results go to disk as one block; on any failure the file is cut back to its old size
-    // so that it keeps its registration lines and the results can be written again.
-    const auto [fd, oldSize] = OpenLog(path, O_APPEND, "Не удается открыть файл");
-    int error = WriteAll(fd, text);
-    if (error == 0) error = SyncFile(fd);
-    if (error != 0) {
-        if (::ftruncate(fd, oldSize) == 0) SyncFile(fd);
-        ::close(fd);
+    const int old = OpenLogForReading(path, OpenFailure);
+    if (old < 0) FailErrno(OpenFailure, path, errno);
+    std::string temporary;
+    try {
+        temporary = WriteTemporary(dir, path, old, text);
+    } catch (...) {
+        ::close(old);
+        throw;
+    }
+    ::close(old);
+    Step();
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        Step();
+        ::unlink(temporary.c_str());
         FailErrno(WriteFailure, path, error);
     }
-    error = CloseFile(fd);
-    if (error != 0) {
-        TruncateBack(path, oldSize);
-        FailErrno(CloseFailure, path, error);
-    }
+    SyncDirectory(dir, step);
 
-    if (RenameNoReplace(path, InDirectory(dir, CompletedLogFileName))) SyncDirectory(dir);
+    if (MoveNoReplace(path, InDirectory(dir, CompletedLogFileName), step)) SyncDirectory(dir, step);
 }
 
 bool RenameNoReplace(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    return RenameByLink(from, to);
+    return MoveNoReplace(from, to, [] {});
 }
 
-bool RenameByLink(const std::string& from, const std::string& to) {
-    if (::link(from.c_str(), to.c_str()) == 0) {
-        // Should the old name stay, the complete file is still there under the new one.
-        ::unlink(from.c_str());
-        return true;
+bool RenameByLink(const std::string& from, const std::string& to) { return MoveByLink(from, to, [] {}); }
+
+TLessonLock::TLessonLock(const std::string& dir) {
+    const std::string path = InDirectory(dir, LessonLockFileName);
+    // O_NOFOLLOW: a symbolic link planted under the lock's name is never followed or created
+    // through. The lock file is only opened and locked, never written, so a hard link to some
+    // other file changes nothing in it.
+    short type = F_WRLCK;
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0 && (errno == EACCES || errno == EROFS)) {
+        // A lock file made by another account: a shared lock still conflicts with its holder.
+        type = F_RDLCK;
+        fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     }
-    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOTSUP && errno != ENOSYS) return false;
-    // No hard links on this file system: a plain rename, only while the new name is free.
+    if (fd < 0) return;
     struct stat info {};
-    if (::lstat(to.c_str(), &info) == 0 || errno != ENOENT) return false;
-    return std::rename(from.c_str(), to.c_str()) == 0;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return;
+    }
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    // Open-file-description locks belong to this descriptor alone: closing some other
+    // descriptor of the same file elsewhere in the program does not release them.
+    int result = ::fcntl(fd, F_OFD_SETLK, &lock);
+    if (result != 0 && errno == EINVAL) result = ::fcntl(fd, F_SETLK, &lock);
+    if (result == 0) {
+        FFd = fd;
+        return;
+    }
+    FHeldElsewhere = errno == EAGAIN || errno == EACCES;
+    ::close(fd);
+}
+
+TLessonLock::~TLessonLock() {
+    if (FFd >= 0) ::close(FFd);
 }
 
 }  // namespace ortex

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -123,6 +124,12 @@ const TLogCase LogCases[] = {
     {"characters code page 1251 lacks become ?",
      [](TCourseState& s) { s.SetRegistration("日本", "\xF0\x9F\x98\x80", "Ω-1"); }, 0, std::nullopt,
      Lines({"??", "?", "?-1"}) + ZeroResults},
+    {"letters typed as base and combining mark are logged composed",
+     [](TCourseState& s) { s.SetRegistration("Йо\u0306", "Е\u0308жик", "и\u0306"); }, 0, std::nullopt,
+     Lines({"\xC9\xEE?", "\xA8\xE6\xE8\xEA", "\xE9"}) + ZeroResults},
+    {"C1 controls and line or paragraph separators become blanks",
+     [](TCourseState& s) { s.SetRegistration("A\u0085B", "C\u2028D\u2029E", "\u0080F\u009F"); }, 0,
+     std::nullopt, Lines({"A B", "C D E", " F "}) + ZeroResults},
     {"CR, LF and TAB typed into a field become blanks",
      [](TCourseState& s) { s.SetRegistration("A\r\nB", "C\tD", "E\nF"); }, 0, std::nullopt,
      Lines({"A  B", "C D", "E F"}) + ZeroResults},
@@ -158,25 +165,130 @@ TEST_F(StudentLogTest, CompleteLogIsByteExact) {
     }
 }
 
-TEST_F(StudentLogTest, StartEmptiesAnEarlierTestTxtAndCreatesItWithoutExecuteBits) {
+mode_t ModeOf(const fs::path& path) {
+    struct stat info {};
+    EXPECT_EQ(lstat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+}
+
+// Every entry of the directory, each with its bytes (a leftover temporary file shows too).
+std::map<std::string, std::string> Entries(const fs::path& dir) {
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        entries[entry.path().filename().string()] = ReadBytes(entry.path()).value_or("<unreadable>");
+    }
+    return entries;
+}
+
+TEST_F(StudentLogTest, StartReplacesAnEarlierTestTxtAndLogsAreReadableTextFiles) {
     WriteBytes(Txt(), std::string(500, 'q'));
     State.SetRegistration("Z", "", "");
     Log.Start(State);
     EXPECT_EQ(ReadBytes(Txt()), Lines({"Z", "", ""}));
+    EXPECT_EQ(Entries(Dir).size(), 1u) << "no temporary file is left behind";
 
+    // As the system creates a text file: 0666 less the umask, never an execute bit, also for
+    // the completed log.
     struct TModeCase {
         mode_t Umask;
         mode_t Mode;
     };
-    for (const TModeCase& c : {TModeCase{0, 0660}, TModeCase{022, 0640}, TModeCase{077, 0600}}) {
+    for (const TModeCase& c : {TModeCase{0, 0666}, TModeCase{022, 0644}, TModeCase{027, 0640}, TModeCase{077, 0600}}) {
         SCOPED_TRACE(c.Umask);
         Fresh();
         const mode_t saved = umask(c.Umask);
         Log.Start(State);
+        const mode_t registered = ModeOf(Txt());
+        Log.AppendResults(State, 1);
         umask(saved);
-        struct stat info {};
-        ASSERT_EQ(lstat(Txt().c_str(), &info), 0);
-        EXPECT_EQ(info.st_mode & 07777, c.Mode);
+        EXPECT_EQ(registered, c.Mode);
+        EXPECT_EQ(ModeOf(Exe()), c.Mode);
+    }
+}
+
+// Another name of the old "Test.txt" (a hard link someone made to it) is not written through.
+TEST_F(StudentLogTest, LogWritesNeverChangeTheOldFileInPlace) {
+    WriteBytes(Txt(), Lines({"old", "reg", "istration"}));
+    fs::create_hard_link(Txt(), Dir / "other name");
+    State.SetRegistration("New", "One", "G");
+    Log.Start(State);
+    EXPECT_EQ(ReadBytes(Dir / "other name"), Lines({"old", "reg", "istration"}));
+
+    fs::remove(Dir / "other name");
+    fs::create_hard_link(Txt(), Dir / "other name");
+    Log.AppendResults(State, 2);
+    EXPECT_EQ(ReadBytes(Dir / "other name"), Lines({"New", "One", "G"}));
+    EXPECT_EQ(ReadBytes(Exe()), Lines({"New", "One", "G"}) + Lines({"0", "0", "0", "0", "0", "0", "0", "2"}));
+}
+
+const std::string CompleteX = Lines({"X", "Y", "Z", "1", "2", "3", "4", "5", "6", "7", "8"});
+
+// A complete log that stayed "Test.txt" (because "Test.exe" was taken) is kept under the first
+// free "Test-N.exe" before registration replaces it; nothing else is ever kept or replaced.
+TEST_F(StudentLogTest, RegistrationKeepsACompleteEarlierLogUnderAFreeName) {
+    struct TKeepCase {
+        const char* Name;
+        std::map<std::string, std::string> Before;
+        std::map<std::string, std::string> After;  // besides the new "Test.txt"
+    };
+    const TKeepCase cases[] = {
+        {"complete log beside a taken Test.exe becomes Test-2.exe",
+         {{"Test.txt", CompleteX}, {"Test.exe", "earlier"}},
+         {{"Test-2.exe", CompleteX}, {"Test.exe", "earlier"}}},
+        {"taken numbers are skipped, never replaced",
+         {{"Test.txt", CompleteX}, {"Test-2.exe", "two"}, {"Test-3.exe", "three"}},
+         {{"Test-2.exe", "two"}, {"Test-3.exe", "three"}, {"Test-4.exe", CompleteX}}},
+        {"registration lines alone are replaced as before", {{"Test.txt", Lines({"A", "B", "C"})}}, {}},
+        {"a log of ten lines is not a complete one",
+         {{"Test.txt", Lines({"A", "B", "C", "1", "1", "1", "1", "1", "1", "1"})}}, {}},
+        {"eleven lines whose last is no number are not a complete log",
+         {{"Test.txt", Lines({"A", "B", "C", "1", "1", "1", "1", "1", "1", "1", "x"})}}, {}},
+    };
+    State.SetRegistration("Новый", "Студент", "Г-1");
+    const std::string registration = Lines({"\xCD\xEE\xE2\xFB\xE9", "\xD1\xF2\xF3\xE4\xE5\xED\xF2", "\xC3-1"});
+    for (const TKeepCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Fresh();
+        for (const auto& [name, bytes] : c.Before) WriteBytes(Dir / name, bytes);
+        Log.Start(State);
+        auto expected = c.After;
+        expected["Test.txt"] = registration;
+        EXPECT_EQ(Entries(Dir), expected);
+    }
+}
+
+TEST_F(StudentLogTest, ErrorReasonsAreRussian) {
+    WriteBytes(Root / "plain", "x");
+    struct TReasonCase {
+        const char* Name;
+        std::function<void()> Prepare;
+        std::function<void()> Run;
+        std::string Reason;
+    };
+    const TReasonCase cases[] = {
+        {"results without Test.txt", [] {}, [this] { Log.AppendResults(State, 1); },
+         "нет такого файла или папки"},
+        {"Test.txt is a directory", [this] { fs::create_directory(Txt()); }, [this] { Log.Start(State); },
+         "это папка"},
+        {"the lesson directory is a file", [this] { Dir = Root / "plain"; }, [this] { Log.Start(State); },
+         "часть пути не является папкой"},
+        {"Test.txt is a symbolic link", [this] { fs::create_symlink(Root / "plain", Txt()); },
+         [this] { Log.AppendResults(State, 1); }, "это символическая ссылка, а не файл"},
+    };
+    for (const TReasonCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Fresh();
+        c.Prepare();
+        try {
+            c.Run();
+            ADD_FAILURE() << "no error";
+        } catch (const EFileError& e) {
+            const std::string message = e.what();
+            const std::string quoted = "\"" + Txt().string() + "\": ";
+            const std::size_t at = message.find(quoted);
+            ASSERT_NE(at, std::string::npos) << message;
+            EXPECT_EQ(message.substr(at + quoted.size()), c.Reason);
+        }
     }
 }
 
@@ -188,7 +300,7 @@ TEST_F(StudentLogTest, AppendWithoutTestTxtFailsAndCreatesNothing) {
     } catch (const EFileError& e) {
         const std::string message = e.what();
         EXPECT_NE(message.find("\"" + Txt().string() + "\""), std::string::npos) << message;
-        EXPECT_NE(message.find("No such file"), std::string::npos) << message;
+        EXPECT_NE(message.find("нет такого файла"), std::string::npos) << message;
     }
     EXPECT_TRUE(fs::is_empty(Dir));
 }
@@ -305,20 +417,37 @@ TEST_F(StudentLogTest, FailedAppendKeepsTheRegistrationLinesAndCanBeRepeated) {
     EXPECT_FALSE(fs::exists(Txt()));
 }
 
-TEST_F(StudentLogTest, FailedStartLeavesNoPartialLogAndKeepsAnEarlierTestExe) {
-    WriteBytes(Exe(), "earlier results");
+// A registration that cannot be written leaves no "Test.txt" (so that no earlier registration
+// receives this student's results), no temporary file, and every earlier complete log.
+TEST_F(StudentLogTest, FailedStartLeavesNoTestTxtAndLosesNoCompleteLog) {
+    struct TFailedStartCase {
+        const char* Name;
+        std::map<std::string, std::string> Before;
+        std::map<std::string, std::string> After;
+    };
+    const TFailedStartCase cases[] = {
+        {"no log before", {{"Test.exe", "earlier"}}, {{"Test.exe", "earlier"}}},
+        {"another student's registration lines", {{"Test.txt", Lines({"A", "B", "C"})}, {"Test.exe", "earlier"}},
+         {{"Test.exe", "earlier"}}},
+        {"a complete log beside a taken Test.exe", {{"Test.txt", CompleteX}, {"Test.exe", "earlier"}},
+         {{"Test-2.exe", CompleteX}, {"Test.exe", "earlier"}}},
+    };
     State.SetRegistration(std::string(40, 'a'), std::string(40, 'b'), std::string(40, 'c'));
-    {
-        const TFileSizeLimit limit(50);
-        ASSERT_TRUE(limit.Active());
-        EXPECT_THROW(Log.Start(State), EFileError);
-    }
-    EXPECT_FALSE(fs::exists(Txt()));
-    EXPECT_EQ(ReadBytes(Exe()), "earlier results");
+    for (const TFailedStartCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Fresh();
+        for (const auto& [name, bytes] : c.Before) WriteBytes(Dir / name, bytes);
+        {
+            const TFileSizeLimit limit(50);
+            ASSERT_TRUE(limit.Active());
+            EXPECT_THROW(Log.Start(State), EFileError);
+        }
+        EXPECT_EQ(Entries(Dir), c.After);
 
-    // The course goes on without a log: the results then meet a missing file.
-    EXPECT_THROW(Log.AppendResults(State, 0), EFileError);
-    EXPECT_EQ(ReadBytes(Exe()), "earlier results");
+        // The course goes on without a log: the results then meet a missing file.
+        EXPECT_THROW(Log.AppendResults(State, 0), EFileError);
+        EXPECT_EQ(Entries(Dir), c.After);
+    }
 }
 
 TEST_F(StudentLogTest, RenamesNeverReplaceAnExistingFile) {

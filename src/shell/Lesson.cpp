@@ -37,11 +37,13 @@ TFormatSettings SystemFormat() {
     return format;
 }
 
+// The window is reachable through its pointer from the moment it exists, its creation handler
+// included.
 template <class Form>
-Form* Create(TLesson& lesson) {
+void Create(TLesson& lesson, Form*& slot) {
     auto* form = new Form(lesson);
+    slot = form;
     RunGuarded([form] { form->FormCreate(); });
-    return form;
 }
 
 }  // namespace
@@ -59,23 +61,32 @@ void TLesson::CreateWindows() {
 }
 
 void TLesson::CreateMainWindow() {
-    Form1 = Create<TForm1>(*this);
+    Create(*this, Form1);
     Application().SetMainForm(Form1);
 }
 
+bool TLesson::CreateNextWindow() {
+    if (AllWindowsCreated()) return false;
+    // Counted before the creation runs, so that a call from inside it never creates it again.
+    switch (FNextWindow++) {
+    case 2: Create(*this, Form2); break;
+    case 3: Create(*this, Form3); break;
+    case 4: Create(*this, Form4); break;
+    case 5: Create(*this, Form5); break;
+    case 6: Create(*this, Form6); break;
+    case 7: Create(*this, Form7); break;
+    case 8: Create(*this, Form8); break;
+    case 9: Create(*this, Form9); break;
+    case 10: Create(*this, Form10); break;
+    case 11: Create(*this, Form11); break;
+    case 12: Create(*this, Form12); break;
+    }
+    return true;
+}
+
 void TLesson::CreateOtherWindows() {
-    if (Form2 != nullptr) return;
-    Form2 = Create<TForm2>(*this);
-    Form3 = Create<TForm3>(*this);
-    Form4 = Create<TForm4>(*this);
-    Form5 = Create<TForm5>(*this);
-    Form6 = Create<TForm6>(*this);
-    Form7 = Create<TForm7>(*this);
-    Form8 = Create<TForm8>(*this);
-    Form9 = Create<TForm9>(*this);
-    Form10 = Create<TForm10>(*this);
-    Form11 = Create<TForm11>(*this);
-    Form12 = Create<TForm12>(*this);
+    while (CreateNextWindow()) {
+    }
 }
 
 void TLesson::DestroyWindows() {
@@ -136,19 +147,52 @@ private:
     bool FPosted = false;
 };
 
-}  // namespace
+// Creates the windows after the main window one per pass of the event loop: each step is a
+// queued call, and Qt handles the calls queued during a pass only in the next one, after the
+// input that arrived meanwhile. A step finds nothing to do once registration has created the
+// rest; the building stops when the program ends.
+class TWindowBuilder : public QObject {
+public:
+    TWindowBuilder(TLesson& lesson, std::function<void()> built)
+        : FLesson(lesson), FBuilt(std::move(built)) {}
 
-int RunLesson(QObject* firstPaintProbe) {
-    InitLessonResources();
-    Application().SetTitle(QStringLiteral("Ортекс"));
+    void Start() { Next(); }
+
+private:
+    void Next() {
+        if (Application().Terminated()) return;
+        if (FLesson.CreateNextWindow() && !FLesson.AllWindowsCreated()) {
+            QMetaObject::invokeMethod(this, [this] { Next(); }, Qt::QueuedConnection);
+            return;
+        }
+        if (FBuilt) std::exchange(FBuilt, nullptr)();
+    }
+
+    TLesson& FLesson;
+    std::function<void()> FBuilt;
+};
+
+QIcon ApplicationIcon() {
     QIcon icon;
     for (const char* name : {"icon_16_8bit", "icon_32_8bit", "icon_16", "icon_32", "icon_48", "icon_128"}) {
         icon.addFile(QStringLiteral(":/ui/%1.png").arg(QLatin1String(name)));
     }
-    QApplication::setWindowIcon(icon);
+    return icon;
+}
+
+}  // namespace
+
+int RunLesson(QObject* firstPaintProbe, std::function<void()> windowsBuilt) {
+    InitLessonResources();
+    Application().SetTitle(QStringLiteral("Ортекс"));
     TLesson lesson;
     lesson.CreateMainWindow();
-    TAfterFirstPaint rest(lesson.Form1, [&lesson] { lesson.CreateOtherWindows(); });
+    TWindowBuilder builder(lesson, std::move(windowsBuilt));
+    // The six images of the icon are decoded when it is set; nothing shows it before the cover.
+    TAfterFirstPaint rest(lesson.Form1, [&builder] {
+        QApplication::setWindowIcon(ApplicationIcon());
+        builder.Start();
+    });
     // Installed last, the probe sees the first paint first and reports before the rest is built.
     if (firstPaintProbe != nullptr) lesson.Form1->installEventFilter(firstPaintProbe);
     lesson.Form1->Show();

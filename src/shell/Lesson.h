@@ -1,6 +1,7 @@
 // The composition of one lesson's run: the shared models and the twelve windows.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 class QObject;
@@ -55,22 +56,33 @@ struct TLesson {
     // Creates the twelve windows in order, running each creation handler as its window is
     // created; an error in one is shown in the error box and creation goes on.
     void CreateWindows();
-    // The same in two steps: the main window TForm1, then TForm2 to TForm12 (once; a second
-    // call does nothing).
+    // The same in steps: the main window TForm1, then TForm2 to TForm12 one at a time
+    // (CreateNextWindow, false once all are created) or all that are left (CreateOtherWindows).
+    // Each window is created once; a call made while a window's creation is still running (from
+    // an error box's loop) goes on with the next window.
     void CreateMainWindow();
+    bool CreateNextWindow();
     void CreateOtherWindows();
+    bool AllWindowsCreated() const { return FNextWindow > 12; }
     // Destroys the windows in the reverse order (at the end of the run).
     void DestroyWindows();
+
+private:
+    int FNextWindow = 2;  // the number of the next window that CreateNextWindow creates
 };
 
 // Makes the pictures stored with the windows available (the resources of the window library).
 void InitLessonResources();
 
 // The whole run: title, icon, the windows, the event loop until the main window closes.
-// The main window is created and shown first; the other eleven windows are created, in their
-// order, right after its first paint, so that the student sees the cover without waiting for
-// them. None of them can be reached before: the menu buttons appear only after registration.
-// firstPaintProbe, when given, watches the main window's events (the start-up benchmark).
-int RunLesson(QObject* firstPaintProbe = nullptr);
+// The main window is created and shown first; after its first paint the other eleven windows
+// are created in their order, one per pass of the event loop, so that the student sees the cover
+// without waiting for them and the input that arrives meanwhile waits for one window's creation
+// at most. Registration, which makes the menu buttons appear, first creates whatever is left, so
+// every window exists before it can be reached; the help panel and the close box need none of
+// them. The application icon is set once the cover is drawn.
+// firstPaintProbe, when given, watches the main window's events; windowsBuilt, when given, runs
+// once all twelve windows exist (both for the start-up benchmark and the tests).
+int RunLesson(QObject* firstPaintProbe = nullptr, std::function<void()> windowsBuilt = {});
 
 }  // namespace ortex

@@ -156,6 +156,8 @@ void TForm1::EffectButton9Click() { Panel3->hide(); }
 void TForm1::EffectButton10Click() { Panel4->show(); }
 
 void TForm1::EffectButton11Click() {
+    // The menu buttons lead to the other windows, which start-up may still be creating.
+    FLesson.CreateOtherWindows();
     FLesson.State.Unlock(csIntro);
     Panel4->hide();
     Panel1->hide();

@@ -36,8 +36,18 @@ public:
     void SetEnterImage(const TPicture& picture);
     void SetLeaveImage(const TBitmap& bitmap);
     void SetEnterImage(const TBitmap& bitmap);
-    const TBitmap& LeaveImage() const { return FLeave; }
-    const TBitmap& EnterImage() const { return FEnter; }
+    const TBitmap& LeaveImage() const {
+        LoadPendingFaces();
+        return FLeave;
+    }
+    const TBitmap& EnterImage() const {
+        LoadPendingFaces();
+        return FEnter;
+    }
+    // Faces that load gives the button (through SetLeaveImage and SetEnterImage) when they are
+    // first needed: drawn, faded or read. A button nobody has seen yet costs no decoding then.
+    // Setting a picture first loads the pending faces, so the picture set last always wins.
+    void SetFacesLater(std::function<void()> load) { FPendingFaces = std::move(load); }
 
     void SetInterval(int interval);  // negative stores 0; no repaint
     int Interval() const { return FInterval; }
@@ -70,6 +80,7 @@ private:
     void DrawFrame(const TBitmap& frame);
     void DrawCaption(class QPainter& painter);
     void PictureChanged();
+    void LoadPendingFaces() const;
 
     QString FCaption;
     TBitmap FLeave;
@@ -83,6 +94,7 @@ private:
     unsigned FPictureGeneration = 0;
     QImage FLeaveShown;            // LeaveImage as drawn by a repaint
     const TBitmap* FFrame = nullptr;  // the frame a fade is drawing, during its repaint only
+    mutable std::function<void()> FPendingFaces;
 };
 
 }  // namespace ortex

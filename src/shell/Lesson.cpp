@@ -41,10 +41,31 @@ TFormatSettings SystemFormat() {
 // included.
 template <class Form>
 void Create(TLesson& lesson, Form*& slot) {
-    auto* form = new Form(lesson);
-    slot = form;
-    RunGuarded([form] { form->FormCreate(); });
+    slot = new Form(lesson);
+    RunGuarded([form = slot] { form->FormCreate(); });
 }
+
+// The two steps of creating one of TForm2..TForm12: building the window, running its creation
+// handler.
+struct TWindowSteps {
+    void (*Build)(TLesson&);
+    void (*Created)(TLesson&);
+};
+
+template <class Form, Form* TLesson::*Slot>
+constexpr TWindowSteps StepsOf() {
+    return {[](TLesson& lesson) { lesson.*Slot = new Form(lesson); },
+            [](TLesson& lesson) { RunGuarded([form = lesson.*Slot] { form->FormCreate(); }); }};
+}
+
+constexpr TWindowSteps OtherWindows[] = {
+    StepsOf<TForm2, &TLesson::Form2>(),   StepsOf<TForm3, &TLesson::Form3>(),
+    StepsOf<TForm4, &TLesson::Form4>(),   StepsOf<TForm5, &TLesson::Form5>(),
+    StepsOf<TForm6, &TLesson::Form6>(),   StepsOf<TForm7, &TLesson::Form7>(),
+    StepsOf<TForm8, &TLesson::Form8>(),   StepsOf<TForm9, &TLesson::Form9>(),
+    StepsOf<TForm10, &TLesson::Form10>(), StepsOf<TForm11, &TLesson::Form11>(),
+    StepsOf<TForm12, &TLesson::Form12>(),
+};
 
 }  // namespace
 
@@ -65,27 +86,22 @@ void TLesson::CreateMainWindow() {
     Application().SetMainForm(Form1);
 }
 
-bool TLesson::CreateNextWindow() {
-    if (AllWindowsCreated()) return false;
-    // Counted before the creation runs, so that a call from inside it never creates it again.
-    switch (FNextWindow++) {
-    case 2: Create(*this, Form2); break;
-    case 3: Create(*this, Form3); break;
-    case 4: Create(*this, Form4); break;
-    case 5: Create(*this, Form5); break;
-    case 6: Create(*this, Form6); break;
-    case 7: Create(*this, Form7); break;
-    case 8: Create(*this, Form8); break;
-    case 9: Create(*this, Form9); break;
-    case 10: Create(*this, Form10); break;
-    case 11: Create(*this, Form11); break;
-    case 12: Create(*this, Form12); break;
+bool TLesson::CreateNextStep() {
+    // Each step is marked done before it runs, so that a call from inside it (an error box's loop)
+    // goes on with the next step instead of repeating it.
+    if (FHandlerPending) {
+        FHandlerPending = false;
+        OtherWindows[FNextWindow - 3].Created(*this);
+        return true;
     }
+    if (FNextWindow > 12) return false;
+    FHandlerPending = true;
+    OtherWindows[FNextWindow++ - 2].Build(*this);
     return true;
 }
 
 void TLesson::CreateOtherWindows() {
-    while (CreateNextWindow()) {
+    while (CreateNextStep()) {
     }
 }
 
@@ -147,29 +163,37 @@ private:
     bool FPosted = false;
 };
 
-// Creates the windows after the main window one per pass of the event loop: each step is a
-// queued call, and Qt handles the calls queued during a pass only in the next one, after the
+// Creates the windows after the main window in steps, one per pass of the event loop: each step is
+// a queued call, and Qt handles the calls queued during a pass only in the next one, after the
 // input that arrived meanwhile. A step finds nothing to do once registration has created the
-// rest; the building stops when the program ends.
+// rest; the building stops when the program ends. Once all windows exist, built runs, and then
+// finally in a pass of its own.
 class TWindowBuilder : public QObject {
 public:
-    TWindowBuilder(TLesson& lesson, std::function<void()> built)
-        : FLesson(lesson), FBuilt(std::move(built)) {}
+    TWindowBuilder(TLesson& lesson, std::function<void()> built, std::function<void()> finally)
+        : FLesson(lesson), FBuilt(std::move(built)), FFinally(std::move(finally)) {}
 
     void Start() { Next(); }
 
 private:
+    void Later(void (TWindowBuilder::*step)()) {
+        QMetaObject::invokeMethod(this, [this, step] { (this->*step)(); }, Qt::QueuedConnection);
+    }
+
     void Next() {
         if (Application().Terminated()) return;
-        if (FLesson.CreateNextWindow() && !FLesson.AllWindowsCreated()) {
-            QMetaObject::invokeMethod(this, [this] { Next(); }, Qt::QueuedConnection);
-            return;
-        }
-        if (FBuilt) std::exchange(FBuilt, nullptr)();
+        if (FLesson.CreateNextStep() && !FLesson.AllWindowsCreated()) return Later(&TWindowBuilder::Next);
+        if (FBuilt) FBuilt();
+        Later(&TWindowBuilder::Finish);
+    }
+
+    void Finish() {
+        if (!Application().Terminated() && FFinally) FFinally();
     }
 
     TLesson& FLesson;
     std::function<void()> FBuilt;
+    std::function<void()> FFinally;
 };
 
 QIcon ApplicationIcon() {
@@ -187,12 +211,11 @@ int RunLesson(QObject* firstPaintProbe, std::function<void()> windowsBuilt) {
     Application().SetTitle(QStringLiteral("Ортекс"));
     TLesson lesson;
     lesson.CreateMainWindow();
-    TWindowBuilder builder(lesson, std::move(windowsBuilt));
-    // The six images of the icon are decoded when it is set; nothing shows it before the cover.
-    TAfterFirstPaint rest(lesson.Form1, [&builder] {
-        QApplication::setWindowIcon(ApplicationIcon());
-        builder.Start();
-    });
+    // The icon's six images are decoded when it is set, last: nothing shows the icon before the
+    // cover is drawn, and the windows come first.
+    TWindowBuilder builder(lesson, std::move(windowsBuilt),
+                           [] { QApplication::setWindowIcon(ApplicationIcon()); });
+    TAfterFirstPaint rest(lesson.Form1, [&builder] { builder.Start(); });
     // Installed last, the probe sees the first paint first and reports before the rest is built.
     if (firstPaintProbe != nullptr) lesson.Form1->installEventFilter(firstPaintProbe);
     lesson.Form1->Show();

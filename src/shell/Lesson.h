@@ -56,19 +56,21 @@ struct TLesson {
     // Creates the twelve windows in order, running each creation handler as its window is
     // created; an error in one is shown in the error box and creation goes on.
     void CreateWindows();
-    // The same in steps: the main window TForm1, then TForm2 to TForm12 one at a time
-    // (CreateNextWindow, false once all are created) or all that are left (CreateOtherWindows).
-    // Each window is created once; a call made while a window's creation is still running (from
-    // an error box's loop) goes on with the next window.
+    // The same in steps: the main window TForm1, then TForm2 to TForm12 in order, each in two
+    // steps of CreateNextStep (the window is built, then its creation handler runs; false once
+    // all are created), or all steps that are left (CreateOtherWindows). Each window is created
+    // once: a step is counted before it runs, so a call made from inside one (an error box's
+    // loop) goes on with the next step.
     void CreateMainWindow();
-    bool CreateNextWindow();
+    bool CreateNextStep();
     void CreateOtherWindows();
-    bool AllWindowsCreated() const { return FNextWindow > 12; }
+    bool AllWindowsCreated() const { return FNextWindow > 12 && !FHandlerPending; }
     // Destroys the windows in the reverse order (at the end of the run).
     void DestroyWindows();
 
 private:
-    int FNextWindow = 2;  // the number of the next window that CreateNextWindow creates
+    int FNextWindow = 2;           // the number of the next window to build
+    bool FHandlerPending = false;  // the window built last still waits for its creation handler
 };
 
 // Makes the pictures stored with the windows available (the resources of the window library).

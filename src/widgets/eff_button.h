@@ -48,6 +48,8 @@ public:
     // first needed: drawn, faded or read. A button nobody has seen yet costs no decoding then.
     // Setting a picture first loads the pending faces, so the picture set last always wins.
     void SetFacesLater(std::function<void()> load) { FPendingFaces = std::move(load); }
+    // True while faces given to SetFacesLater wait to be loaded; tests read it.
+    bool FacesPending() const { return static_cast<bool>(FPendingFaces); }
 
     void SetInterval(int interval);  // negative stores 0; no repaint
     int Interval() const { return FInterval; }

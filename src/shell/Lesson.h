@@ -78,11 +78,11 @@ void InitLessonResources();
 
 // The whole run: title, icon, the windows, the event loop until the main window closes.
 // The main window is created and shown first; after its first paint the other eleven windows
-// are created in their order, one per pass of the event loop, so that the student sees the cover
-// without waiting for them and the input that arrives meanwhile waits for one window's creation
-// at most. Registration, which makes the menu buttons appear, first creates whatever is left, so
-// every window exists before it can be reached; the help panel and the close box need none of
-// them. The application icon is set once the cover is drawn.
+// are created in their order, one step (a window's building or its creation handler) per pass of
+// the event loop, so that the student sees the cover without waiting for them and the input that
+// arrives meanwhile waits for one step at most. Registration, which makes the menu buttons
+// appear, first creates whatever is left, so every window exists before it can be reached; the
+// help panel and the close box need none of them. The application icon is set last.
 // firstPaintProbe, when given, watches the main window's events; windowsBuilt, when given, runs
 // once all twelve windows exist (both for the start-up benchmark and the tests).
 int RunLesson(QObject* firstPaintProbe = nullptr, std::function<void()> windowsBuilt = {});

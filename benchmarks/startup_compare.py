@@ -18,7 +18,9 @@ Figures:
 - instructions to the first paint, under callgrind (no pointer motion), which unlike time does not
   drift with the load of a shared machine.
 
-Exits 1 when a goal is not met (each goal line says "met" or "NOT met").
+The noise of a time ratio is taken from the content floor's own ratio to the empty floor: its
+interquartile range relative to its median. Exits 1 when a goal is not met (each goal line says
+"met" or "NOT met").
 """
 import bisect
 import ctypes

@@ -76,12 +76,19 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     const auto* floor = reporter.Find("BM_Memcpy");
-    if (floor == nullptr) return reporter.Failed ? 1 : 0;
+    const auto* goal = reporter.Find("BM_Blend/200");
+    // Without the floor or the benchmark that carries the goal, the goal cannot be judged.
+    if (floor == nullptr || goal == nullptr) {
+        std::printf("goal >= 0.5x the speed of memcpy: NOT met (not measured)\n");
+        return 1;
+    }
+    bool met = false;
     for (const auto& [name, result] : reporter.Results) {
         if (name == "BM_Memcpy" || result.Time <= 0) continue;
         const double ratio = floor->Time / result.Time;
+        if (&result == goal) met = ratio >= 0.5;
         std::printf("%s: %.3fx the speed of memcpy of the same %zu bytes%s\n", name.c_str(), ratio, FrameBytes,
-                    name == "BM_Blend/200" ? (ratio >= 0.5 ? " (goal >= 0.5: met)" : " (goal >= 0.5: NOT met)") : "");
+                    &result == goal ? (met ? " (goal >= 0.5: met)" : " (goal >= 0.5: NOT met)") : "");
     }
-    return reporter.Failed ? 1 : 0;
+    return reporter.Failed || !met ? 1 : 0;
 }

@@ -1,4 +1,4 @@
-// The floor of the start-up comparison: a bare Qt program showing one empty maximised window.
+// The empty floor of the start-up comparison: a bare Qt program showing one empty maximised window.
 #include <QApplication>
 #include <QWidget>
 
@@ -6,9 +6,10 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    ortex::bench::TStartupProbe probe(argc, argv);
     QWidget window;
     window.setWindowTitle("Меню");
-    ortex::bench::TFirstPaintProbe probe(&window);
+    probe.WatchFloor(&window);
     window.showMaximized();
     return QApplication::exec();
 }

@@ -1,4 +1,4 @@
-// The lesson's start-up exactly as the program runs it, reporting at the main window's first paint.
+// The lesson's start-up exactly as the program runs it, reporting its milestones (startup_probe.h).
 #include <QApplication>
 
 #include "shell/Lesson.h"
@@ -6,6 +6,6 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    ortex::bench::TFirstPaintProbe probe;
-    return ortex::RunLesson(&probe);
+    ortex::bench::TStartupProbe probe(argc, argv);
+    return ortex::RunLesson(&probe, [&probe] { probe.Interactive(); });
 }

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the release preset with the benchmarks, and runs every benchmark
 # program (benchmarks/bench_*.cpp), the start-up comparison (benchmarks/startup.sh) and the results
-# tool on 10,000 logs (benchmarks/results.sh). Each prints
-# its figure next to a floor measured in the same run. Fails when a program fails to build or run.
+# tool on 10,000 logs (benchmarks/results.sh). Each prints its figure next to a floor measured in the
+# same run. Fails when a program fails to build or run, or misses its goal (its output then says
+# "NOT met").
 # Usage: scripts/benchmarks.sh [build dir]   (default: the release preset's build/release)
 #   BENCH_JOBS        parallel build jobs (default: all processors)
 #   BENCH_REPETITIONS repetitions of each benchmark, whose median is reported (default: 5)
-#   STARTUP_RUNS      start-ups of each program in the comparison (default: 15)
+#   STARTUP_RUNS      rounds of the start-up comparison, each starting every program once (default: 15)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 repo="$(dirname "$here")"
@@ -43,7 +44,7 @@ unset QT_QPA_PLATFORM
 
 # The comparison needs the whole program and the lesson's content beside it.
 echo "== start-up"
-if cmake --build "$build" -j "$jobs" --target ortex startup_bare startup_lesson; then
+if cmake --build "$build" -j "$jobs" --target ortex startup_bare startup_content startup_lesson; then
   "$here/../benchmarks/startup.sh" "$build" "${STARTUP_RUNS:-15}" || failed+=("startup")
 else
   failed+=("startup (build)")

@@ -40,12 +40,35 @@ TFormatSettings SystemFormat() {
     return format;
 }
 
+// The window is reachable through its pointer from the moment it exists, its creation handler
+// included.
 template <class Form>
-Form* Create(TLesson& lesson) {
-    auto* form = new Form(lesson);
-    RunGuarded([form] { form->FormCreate(); });
-    return form;
+void Create(TLesson& lesson, Form*& slot) {
+    slot = new Form(lesson);
+    RunGuarded([form = slot] { form->FormCreate(); });
 }
+
+// The two steps of creating one of TForm2..TForm12: building the window, running its creation
+// handler.
+struct TWindowSteps {
+    void (*Build)(TLesson&);
+    void (*Created)(TLesson&);
+};
+
+template <class Form, Form* TLesson::*Slot>
+constexpr TWindowSteps StepsOf() {
+    return {[](TLesson& lesson) { lesson.*Slot = new Form(lesson); },
+            [](TLesson& lesson) { RunGuarded([form = lesson.*Slot] { form->FormCreate(); }); }};
+}
+
+constexpr TWindowSteps OtherWindows[] = {
+    StepsOf<TForm2, &TLesson::Form2>(),   StepsOf<TForm3, &TLesson::Form3>(),
+    StepsOf<TForm4, &TLesson::Form4>(),   StepsOf<TForm5, &TLesson::Form5>(),
+    StepsOf<TForm6, &TLesson::Form6>(),   StepsOf<TForm7, &TLesson::Form7>(),
+    StepsOf<TForm8, &TLesson::Form8>(),   StepsOf<TForm9, &TLesson::Form9>(),
+    StepsOf<TForm10, &TLesson::Form10>(), StepsOf<TForm11, &TLesson::Form11>(),
+    StepsOf<TForm12, &TLesson::Form12>(),
+};
 
 }  // namespace
 
@@ -64,23 +87,27 @@ void TLesson::CreateWindows() {
 }
 
 void TLesson::CreateMainWindow() {
-    Form1 = Create<TForm1>(*this);
+    Create(*this, Form1);
     Application().SetMainForm(Form1);
 }
 
+bool TLesson::CreateNextStep() {
+    // Each step is marked done before it runs, so that a call from inside it (an error box's loop)
+    // goes on with the next step instead of repeating it.
+    if (FHandlerPending) {
+        FHandlerPending = false;
+        OtherWindows[FNextWindow - 3].Created(*this);
+        return true;
+    }
+    if (FNextWindow > 12) return false;
+    FHandlerPending = true;
+    OtherWindows[FNextWindow++ - 2].Build(*this);
+    return true;
+}
+
 void TLesson::CreateOtherWindows() {
-    if (Form2 != nullptr) return;
-    Form2 = Create<TForm2>(*this);
-    Form3 = Create<TForm3>(*this);
-    Form4 = Create<TForm4>(*this);
-    Form5 = Create<TForm5>(*this);
-    Form6 = Create<TForm6>(*this);
-    Form7 = Create<TForm7>(*this);
-    Form8 = Create<TForm8>(*this);
-    Form9 = Create<TForm9>(*this);
-    Form10 = Create<TForm10>(*this);
-    Form11 = Create<TForm11>(*this);
-    Form12 = Create<TForm12>(*this);
+    while (CreateNextStep()) {
+    }
 }
 
 void TLesson::DestroyWindows() {
@@ -141,9 +168,50 @@ private:
     bool FPosted = false;
 };
 
+// Creates the windows after the main window in steps, one per pass of the event loop: each step is
+// a queued call, and Qt handles the calls queued during a pass only in the next one, after the
+// input that arrived meanwhile. A step finds nothing to do once registration has created the
+// rest; the building stops when the program ends. Once all windows exist, built runs, and then
+// finally in a pass of its own.
+class TWindowBuilder : public QObject {
+public:
+    TWindowBuilder(TLesson& lesson, std::function<void()> built, std::function<void()> finally)
+        : FLesson(lesson), FBuilt(std::move(built)), FFinally(std::move(finally)) {}
+
+    void Start() { Next(); }
+
+private:
+    void Later(void (TWindowBuilder::*step)()) {
+        QMetaObject::invokeMethod(this, [this, step] { (this->*step)(); }, Qt::QueuedConnection);
+    }
+
+    void Next() {
+        if (Application().Terminated()) return;
+        if (FLesson.CreateNextStep() && !FLesson.AllWindowsCreated()) return Later(&TWindowBuilder::Next);
+        if (FBuilt) FBuilt();
+        Later(&TWindowBuilder::Finish);
+    }
+
+    void Finish() {
+        if (!Application().Terminated() && FFinally) FFinally();
+    }
+
+    TLesson& FLesson;
+    std::function<void()> FBuilt;
+    std::function<void()> FFinally;
+};
+
+QIcon ApplicationIcon() {
+    QIcon icon;
+    for (const char* name : {"icon_16_8bit", "icon_32_8bit", "icon_16", "icon_32", "icon_48", "icon_128"}) {
+        icon.addFile(QStringLiteral(":/ui/%1.png").arg(QLatin1String(name)));
+    }
+    return icon;
+}
+
 }  // namespace
 
-int RunLesson(QObject* firstPaintProbe) {
+int RunLesson(QObject* firstPaintProbe, std::function<void()> windowsBuilt) {
     // Past the file-size limit the system's default is to end the process in the middle of a
     // write; ignored, the write fails instead, the error box is shown and the log is rolled back.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -156,14 +224,13 @@ int RunLesson(QObject* firstPaintProbe) {
     }
     InitLessonResources();
     Application().SetTitle(QStringLiteral("Ортекс"));
-    QIcon icon;
-    for (const char* name : {"icon_16_8bit", "icon_32_8bit", "icon_16", "icon_32", "icon_48", "icon_128"}) {
-        icon.addFile(QStringLiteral(":/ui/%1.png").arg(QLatin1String(name)));
-    }
-    QApplication::setWindowIcon(icon);
     TLesson lesson;
     lesson.CreateMainWindow();
-    TAfterFirstPaint rest(lesson.Form1, [&lesson] { lesson.CreateOtherWindows(); });
+    // The icon's six images are decoded when it is set, last: nothing shows the icon before the
+    // cover is drawn, and the windows come first.
+    TWindowBuilder builder(lesson, std::move(windowsBuilt),
+                           [] { QApplication::setWindowIcon(ApplicationIcon()); });
+    TAfterFirstPaint rest(lesson.Form1, [&builder] { builder.Start(); });
     // Installed last, the probe sees the first paint first and reports before the rest is built.
     if (firstPaintProbe != nullptr) lesson.Form1->installEventFilter(firstPaintProbe);
     lesson.Form1->Show();

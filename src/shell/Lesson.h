@@ -1,6 +1,7 @@
 // The composition of one lesson's run: the shared models and the twelve windows.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 class QObject;
@@ -55,12 +56,21 @@ struct TLesson {
     // Creates the twelve windows in order, running each creation handler as its window is
     // created; an error in one is shown in the error box and creation goes on.
     void CreateWindows();
-    // The same in two steps: the main window TForm1, then TForm2 to TForm12 (once; a second
-    // call does nothing).
+    // The same in steps: the main window TForm1, then TForm2 to TForm12 in order, each in two
+    // steps of CreateNextStep (the window is built, then its creation handler runs; false once
+    // all are created), or all steps that are left (CreateOtherWindows). Each window is created
+    // once: a step is counted before it runs, so a call made from inside one (an error box's
+    // loop) goes on with the next step.
     void CreateMainWindow();
+    bool CreateNextStep();
     void CreateOtherWindows();
+    bool AllWindowsCreated() const { return FNextWindow > 12 && !FHandlerPending; }
     // Destroys the windows in the reverse order (at the end of the run).
     void DestroyWindows();
+
+private:
+    int FNextWindow = 2;           // the number of the next window to build
+    bool FHandlerPending = false;  // the window built last still waits for its creation handler
 };
 
 // Makes the pictures stored with the windows available (the resources of the window library).
@@ -70,13 +80,17 @@ void InitLessonResources();
 inline constexpr int SecondCopyExitCode = 3;
 
 // The whole run: title, icon, the windows, the event loop until the main window closes.
-// The main window is created and shown first; the other eleven windows are created, in their
-// order, right after its first paint, so that the student sees the cover without waiting for
-// them. None of them can be reached before: the menu buttons appear only after registration.
-// firstPaintProbe, when given, watches the main window's events (the start-up benchmark).
+// The main window is created and shown first; after its first paint the other eleven windows
+// are created in their order, one step (a window's building or its creation handler) per pass of
+// the event loop, so that the student sees the cover without waiting for them and the input that
+// arrives meanwhile waits for one step at most. Registration, which makes the menu buttons
+// appear, first creates whatever is left, so every window exists before it can be reached; the
+// help panel and the close box need none of them. The application icon is set last.
+// firstPaintProbe, when given, watches the main window's events; windowsBuilt, when given, runs
+// once all twelve windows exist (both for the start-up benchmark and the tests).
 // Writes past the file-size limit fail with an error instead of ending the process.
 // A copy started in a directory where another copy runs shows so in the information box and
 // ends with SecondCopyExitCode, before it creates any window or touches the log.
-int RunLesson(QObject* firstPaintProbe = nullptr);
+int RunLesson(QObject* firstPaintProbe = nullptr, std::function<void()> windowsBuilt = {});
 
 }  // namespace ortex

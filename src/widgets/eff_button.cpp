@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/application.h"
@@ -128,12 +129,18 @@ void TEffectButton::SetEnterImage(const TPicture& picture) {
     SetEnterImage(picture.Kind == TPictureKind::Bitmap ? picture.Image : TBitmap());
 }
 
+void TEffectButton::LoadPendingFaces() const {
+    if (FPendingFaces) std::exchange(FPendingFaces, nullptr)();
+}
+
 void TEffectButton::SetLeaveImage(const TBitmap& bitmap) {
+    LoadPendingFaces();
     FLeave = bitmap.Empty() ? TBitmap() : bitmap;
     PictureChanged();
 }
 
 void TEffectButton::SetEnterImage(const TBitmap& bitmap) {
+    LoadPendingFaces();
     FEnter = bitmap.Empty() ? TBitmap() : bitmap;
     if (FEnter.Empty()) FShowsEnter = false;  // without an entered face there is nothing to undo
     PictureChanged();
@@ -158,6 +165,7 @@ void TEffectButton::DrawCaption(QPainter& painter) {
 }
 
 void TEffectButton::paintEvent(QPaintEvent*) {
+    LoadPendingFaces();
     QPainter painter(this);
     painter.setFont(font());
     DrawCaption(painter);
@@ -227,6 +235,7 @@ void TEffectButton::Settle() {
     while (!FadeBlocked() && !Application().Terminated()) {
         TEffectButton* target = ButtonUnderPointer();
         if (target && target->FFading) target = nullptr;
+        if (target) target->LoadPendingFaces();
         TEffectButton* leaving = nullptr;
         for (TEffectButton* button : GButtons)
             if (button->FShowsEnter && button != target && !button->FFading) {

@@ -40,8 +40,20 @@ public:
     void SetEnterImage(const TPicture& picture);
     void SetLeaveImage(const TBitmap& bitmap);
     void SetEnterImage(const TBitmap& bitmap);
-    const TBitmap& LeaveImage() const { return FLeave; }
-    const TBitmap& EnterImage() const { return FEnter; }
+    const TBitmap& LeaveImage() const {
+        LoadPendingFaces();
+        return FLeave;
+    }
+    const TBitmap& EnterImage() const {
+        LoadPendingFaces();
+        return FEnter;
+    }
+    // Faces that load gives the button (through SetLeaveImage and SetEnterImage) when they are
+    // first needed: drawn, faded or read. A button nobody has seen yet costs no decoding then.
+    // Setting a picture first loads the pending faces, so the picture set last always wins.
+    void SetFacesLater(std::function<void()> load) { FPendingFaces = std::move(load); }
+    // True while faces given to SetFacesLater wait to be loaded; tests read it.
+    bool FacesPending() const { return static_cast<bool>(FPendingFaces); }
 
     void SetInterval(int interval);  // negative stores 0; no repaint
     int Interval() const { return FInterval; }
@@ -74,6 +86,7 @@ private:
     void DrawFrame(const TBitmap& frame);
     void DrawCaption(class QPainter& painter);
     void PictureChanged();
+    void LoadPendingFaces() const;
 
     QString FCaption;
     TBitmap FLeave;
@@ -87,6 +100,7 @@ private:
     unsigned FPictureGeneration = 0;
     QImage FLeaveShown;            // LeaveImage as drawn by a repaint
     const TBitmap* FFrame = nullptr;  // the frame a fade is drawing, during its repaint only
+    mutable std::function<void()> FPendingFaces;
 };
 
 }  // namespace ortex

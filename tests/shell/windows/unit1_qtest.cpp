@@ -5,7 +5,9 @@
 
 #include "lesson_fixture.h"
 #include "platform/application.h"
+#include "platform/fonts.h"
 #include "platform/paths.h"
+#include "platform/picture.h"
 #include "shell/Unit1.h"
 #include "shell/Unit9.h"
 
@@ -178,6 +180,45 @@ private slots:
             QCOMPARE(button->FramesDrawn() - before, 2 * (face.Interval + 1));
         }
         QVERIFY(fixture.Boxes.empty());
+    }
+
+    // At the first paint only the start button has decoded its faces; every other button of the
+    // main window decodes them when it is first drawn or read, and a picture given to it before
+    // that is kept.
+    void hiddenButtonsDecodeTheirFacesWhenFirstNeeded() {
+        TLessonFixture fixture;
+        TForm1* form = fixture.Lesson->Form1;
+        form->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QCoreApplication::processEvents();
+        QVERIFY(!Find<TEffectButton>(form, "EffectButton10")->FacesPending());
+        for (const char* name : {"EffectButton1", "EffectButton2", "EffectButton3", "EffectButton4",
+                                 "EffectButton5", "EffectButton6", "EffectButton7", "EffectButton8",
+                                 "EffectButton9", "EffectButton11", "EffectButton12"}) {
+            QVERIFY2(Find<TEffectButton>(form, name)->FacesPending(), name);
+        }
+
+        fixture.Lesson->State.MarkDone(csTheory);
+        TEffectButton* theory = form->StageButton(csTheory);
+        QCOMPARE(theory->EnterImage(), LoadPictureFile(WorkPath("\\Рисунки\\Button\\z2.3.bmp")).Image);
+        QCOMPARE(theory->LeaveImage(), StoredPicture(":/ui/stage_theory_leave.bmp").Image);
+
+        Click(Find<QWidget>(form, "EffectButton10"));
+        QCoreApplication::processEvents();
+        QVERIFY(!Find<TEffectButton>(form, "EffectButton11")->FacesPending());
+        QVERIFY(Find<TEffectButton>(form, "EffectButton1")->FacesPending());
+    }
+
+    // The registration fields are laid out in the window's font once their panel is first shown.
+    void registrationFieldsTakeTheWindowsFontWhenTheirPanelIsFirstShown() {
+        TLessonFixture fixture;
+        TForm1* form = fixture.Lesson->Form1;
+        form->Show();
+        const QFont windowFont = MakeFont("MS Sans Serif", 11);
+        const char* fields[] = {"Edit1", "Edit2", "Edit3"};
+        for (const char* name : fields) QVERIFY2(Find<QLineEdit>(form, name)->font() != windowFont, name);
+        Click(Find<QWidget>(form, "EffectButton10"));
+        for (const char* name : fields) QCOMPARE(Find<QLineEdit>(form, name)->font(), windowFont);
     }
 
     void markDoneLoadsTheDonePictureIntoTheEnterImageAndAMissingOneChangesNothing() {

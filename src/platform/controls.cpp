@@ -1,4 +1,5 @@
 // Small controls and helpers that the windows are built from.
+#include "platform/line_breaks.h"
 #include "platform/controls.h"
 
 #include <QEvent>
@@ -39,17 +40,6 @@ TPanel::TPanel(QWidget* parent, const QColor& colour) : QFrame(parent) {
     setLineWidth(1);
     SetColour(this, colour);
 }
-
-namespace {
-
-// Texts come with CR LF or LF line breaks; Qt breaks lines at LF only.
-QString WithLineFeeds(QString text) {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
-}
-
-}  // namespace
 
 TLabel::TLabel(QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);

@@ -4,19 +4,9 @@
 #include <QPainter>
 
 #include "platform/colours.h"
+#include "platform/line_breaks.h"
 
 namespace ortex {
-
-namespace {
-
-// Texts come with CR LF or LF line breaks; the painter breaks lines at LF only.
-QString WithLineFeeds(QString text) {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
-}
-
-}  // namespace
 
 TLabel3DF::TLabel3DF(QWidget* parent)
     : QWidget(parent),

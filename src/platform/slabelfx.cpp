@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "platform/colours.h"
+#include "platform/line_breaks.h"
 
 namespace ortex {
 
@@ -20,11 +21,6 @@ constexpr int Margin = ShadowOffset + ShadowSpread;
 // The label's edges cut the text and its shadow alike; the text rectangle itself cuts nothing.
 constexpr int TextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs | Qt::TextDontClip;
 
-QString WithLineFeeds(QString text) {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
-}
 
 }  // namespace
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "shell/student_log.h"
+#include "scratch_dir.h"
 
 namespace ortex {
 namespace {
@@ -102,15 +103,6 @@ void WriteOneLesson(const fs::path& dir, std::function<void()> beforeFileStep) {
 
 class LogCrashTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "ortex_crash_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        Root = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(Root, ignored);
-    }
 
     fs::path Prepare(const TScenario& scenario) {
         const fs::path dir = Root / ("run" + std::to_string(++FRuns));
@@ -129,7 +121,8 @@ protected:
         return -1;
     }
 
-    fs::path Root;
+    TScratchDir Scratch{"ortex_crash"};
+    fs::path Root = Scratch.Path();
 
 private:
     int FRuns = 0;

@@ -17,6 +17,7 @@
 #include "platform/text_encoding.h"
 #include "shell/course_state.h"
 #include "shell/student_log.h"
+#include "scratch_dir.h"
 
 namespace ortex {
 namespace {
@@ -56,15 +57,9 @@ std::size_t Count(const std::string& text, const std::string& part) {
 
 class ResultsTool : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "ortex_results_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        Root = pattern;
-    }
     void TearDown() override {
         std::error_code ignored;
         fs::permissions(Root / "locked", fs::perms::owner_all, ignored);
-        fs::remove_all(Root, ignored);
     }
     fs::path Write(const fs::path& relative, const std::string& bytes) {
         const fs::path path = Root / relative;
@@ -72,7 +67,8 @@ protected:
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }
-    fs::path Root;
+    TScratchDir Scratch{"ortex_results"};
+    fs::path Root = Scratch.Path();
 };
 
 // A share with one directory per computer: complete logs, a registration only, a kept older log,

@@ -12,6 +12,7 @@
 #include "platform/text_encoding.h"
 #include "shell/course_state.h"
 #include "shell/student_log.h"
+#include "scratch_dir.h"
 
 namespace ortex {
 namespace {
@@ -39,13 +40,8 @@ std::string ReadBytes(const fs::path& path) {
 
 class LogRoundTrip : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "ortex_record_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        Dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(Dir); }
-    fs::path Dir;
+    TScratchDir Scratch{"ortex_record"};
+    fs::path Dir = Scratch.Path();
 };
 
 TEST_F(LogRoundTrip, WhatTheLessonWritesReadsBackField) {

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/errors.h"
+#include "scratch_dir.h"
 
 namespace ortex {
 namespace {
@@ -52,14 +53,7 @@ std::string FirstLines(const std::string& text, int n) {
 class StudentLogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "ortex_log_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        Root = pattern;
         Dir = Root;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(Root, ignored);
     }
 
     fs::path Fresh() {
@@ -71,7 +65,8 @@ protected:
     fs::path Txt() const { return Dir / "Test.txt"; }
     fs::path Exe() const { return Dir / "Test.exe"; }
 
-    fs::path Root;
+    TScratchDir Scratch{"ortex_log"};
+    fs::path Root = Scratch.Path();
     fs::path Dir;
     TCourseState State{[this] { return Dir.string(); }};
     TStudentLog Log{[this] { return Dir.string(); }};

@@ -24,6 +24,7 @@
 
 #include "shell/Lesson.h"
 #include "shell/student_log.h"
+#include "scratch_dir.h"
 
 extern char** environ;
 
@@ -163,19 +164,13 @@ const std::vector<std::string> Offscreen = {"QT_QPA_PLATFORM=offscreen"};
 class LessonProcessTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "ortex_process_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        Root = pattern;
         Dir = Root / "lesson";
         fs::create_directory(Dir);
         std::ofstream(Dir / "Test.txt", std::ios::binary) << Registration;
     }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(Root, ignored);
-    }
 
-    fs::path Root;  // holds the lesson directory and the test's own files
+    TScratchDir Scratch{"ortex_process"};
+    fs::path Root = Scratch.Path();  // holds the lesson directory and the test's own files
     fs::path Dir;
     const std::string Registration = "\xC8\xE2\xE0\xED\xEE\xE2\r\n\xC8\xE2\xE0\xED\r\n\xC8\xCA\xD2-21\r\n";
 };

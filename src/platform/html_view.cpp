@@ -1,6 +1,7 @@
 // The HTML view: local pages in UTF-8 or code page 1251, local pictures, local links, nothing else.
 #include "platform/html_view.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTextDocument>
@@ -103,11 +104,17 @@ THtmlView::THtmlView(QWidget* parent) : QTextBrowser(parent) {
             [this](const QUrl& url) { doSetSource(url, QTextDocument::UnknownResource); });
 }
 
-// A page's background and text are the page's own: white and black where it sets none. The roles
-// are set on the view itself, so the colours of the panel it lies on never reach the page.
+// A page's background and text are the page's own: white and black where it sets none. Every
+// role is set on the view itself, so the colours of the panel it lies on reach neither the page
+// nor the view's scroll bars, which keep the program's own colours.
 void THtmlView::KeepPageColours() {
-    QPalette palette = this->palette();
+    const QPalette program = QApplication::palette();
+    QPalette palette;
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto colourRole = static_cast<QPalette::ColorRole>(role);
+            palette.setColor(group, colourRole, program.color(group, colourRole));
+        }
         palette.setColor(group, QPalette::Base, Qt::white);
         palette.setColor(group, QPalette::Text, Qt::black);
     }

@@ -1,5 +1,6 @@
 // The HTML view draws a page on the page's own background, whatever the panel it lies on.
 #include <QImage>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
@@ -91,6 +92,30 @@ private slots:
         QCOMPARE(image.pixelColor(image.width() / 2, image.height() - 5), background);
         const QColor text = Darkest(image);
         QVERIFY2(Contrast(text, background) >= 4.5, qPrintable(text.name() + " on " + background.name()));
+    }
+    // A page longer than its view: the scroll bar beside it is drawn in the program's own colours,
+    // never in the black of the panel beneath, where it would be a black bar beside the page.
+    void scrollBarKeepsTheProgramsColoursOnADarkPanel() {
+        QVERIFY(FDir.isValid());
+        const QColor black(0, 0, 0);
+        ortex::TPanel host(nullptr, black);
+        host.resize(320, 120);
+        auto* view = ortex::Place(new THtmlView(), &host, "WebBrowser3", 0, 0, 320, 120);
+        std::string body = "<body>";
+        for (int i = 0; i < 40; ++i) body += "<p>Строка страницы</p>";
+        view->Navigate(Page("long.htm", body));
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QScrollBar* bar = view->verticalScrollBar();
+        QVERIFY(bar->isVisible());
+        const QImage image = bar->grab().toImage();
+        int panelColoured = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) == black) ++panelColoured;
+        QVERIFY2(panelColoured * 10 < image.width() * image.height(),
+                 qPrintable(QString::number(panelColoured) + " of " +
+                            QString::number(image.width() * image.height()) + " pixels in the panel's black"));
     }
 };
 

@@ -17,6 +17,7 @@
 #include "platform/binding.h"
 #include "platform/message_boxes.h"
 #include "platform/paths.h"
+#include "platform/qt_texts.h"
 #include "shell/Unit1.h"
 #include "shell/Unit9.h"
 #include "task/Unit5.h"
@@ -77,6 +78,7 @@ void InitLessonResources() { InitResourcesOutsideNamespace(); }
 TLesson::TLesson()
     : Format(SystemFormat()), State([] { return WorkDir(); }), Log([] { return WorkDir(); }) {
     InstallAccessibility();
+    InstallRussianQtTexts();
 }
 
 TLesson::~TLesson() { DestroyWindows(); }

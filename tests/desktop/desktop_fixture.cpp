@@ -34,6 +34,10 @@ namespace {
 
 void Fail(const std::string& what) { throw std::runtime_error(what); }
 
+// Windows come and go while a test reads them: a request about a window that has just gone
+// fails, and the reader sees an empty property instead of the process ending.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
 std::vector<std::string> CurrentEnvironment(const std::vector<std::string>& overrides) {
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
@@ -136,6 +140,7 @@ TDesktop::TDesktop() {
     close(fds[0]);
     if (number.empty()) Fail("Xvfb did not start");
     FDisplayName = ":" + number;
+    XSetErrorHandler(IgnoreXError);
     FX = XOpenDisplay(FDisplayName.c_str());
     if (FX == nullptr) Fail("cannot open " + FDisplayName);
     MapTypingKeys();
@@ -434,7 +439,9 @@ TLesson::TLesson(TDesktop& desktop, bool start) : FDesktop(desktop) {
     char pattern[] = "/tmp/ortex-desktop-XXXXXX";
     if (mkdtemp(pattern) == nullptr) Fail("mkdtemp failed");
     FDir = pattern;
-    fs::copy_file(ORTEX_PROGRAM, FDir + "/ortex");
+    // Another build of the program may be named, e.g. to see a test fail on an older one.
+    const char* program = std::getenv("ORTEX_DESKTOP_PROGRAM");
+    fs::copy_file(program != nullptr && *program != '\0' ? program : ORTEX_PROGRAM, FDir + "/ortex");
     for (const char* dir : {"html", "HTML", "Рисунки"}) {
         fs::copy(fs::path(ORTEX_CONTENT_DIR) / dir, fs::path(FDir) / dir, fs::copy_options::recursive);
     }

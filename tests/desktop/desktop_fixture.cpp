@@ -485,6 +485,41 @@ void TLesson::Register(const QString& surname, const QString& name, const QStrin
     FDesktop.Click(menu, 176 + 392 + 44, 208 + 192 + 16);
 }
 
+bool TLesson::FinishIntroduction() {
+    const Window menu = Menu();
+    if (!FDesktop.WaitFor([&] { return Exists("Test.txt"); })) return false;
+    FDesktop.Click(menu, 64 + 84, 56 + 28);
+    const Window intro = FDesktop.WaitForWindow("Введение");
+    FDesktop.Click(intro, 640 + 76, 8 + 12);  // "Сертификация" shows "Меню"
+    // Pressed again only while the introduction is still there: below it lies the exit icon.
+    return FDesktop.WaitFor([&] {
+        if (FDesktop.WmState(intro) == WmNormal) FDesktop.Click(intro, 704 + 44, 512 + 16);
+        std::this_thread::sleep_for(500ms);
+        return FDesktop.WmState(intro) == WmWithdrawn;
+    });
+}
+
+Window TLesson::OpenTheory() {
+    const Window menu = Menu();
+    Window theory = 0;
+    FDesktop.WaitFor([&] {
+        FDesktop.Click(menu, 56 + 84, 128 + 28);  // "Теория", once it is shown
+        std::this_thread::sleep_for(200ms);
+        return (theory = FDesktop.Find("Теория")) != 0;
+    });
+    if (theory == 0) {
+        FDesktop.Keep(FDesktop.Screenshot(), "no_theory");
+        return 0;
+    }
+    FDesktop.WaitFor([&] { return FDesktop.HasState(theory, "_NET_WM_STATE_MAXIMIZED_VERT"); });
+    return theory;
+}
+
+void TLesson::PressTheoryNext(Window theory) {
+    FDesktop.Click(theory, 736 + 14, 96 + 10);
+    std::this_thread::sleep_for(150ms);
+}
+
 // ---------------------------------------------------------------------------------------------
 
 namespace {

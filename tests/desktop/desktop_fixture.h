@@ -135,6 +135,11 @@ public:
 
     // Cover, registration with the three texts typed, "Готово".
     void Register(const QString& surname, const QString& name, const QString& group);
+    // After registration: "Введение", "Сертификация", its "Меню"; false if it did not close.
+    bool FinishIntroduction();
+    // "Теория" from the menu, once it is unlocked; the maximised theory window (0 if none).
+    Window OpenTheory();
+    void PressTheoryNext(Window theory);
 
 private:
     TDesktop& FDesktop;

@@ -25,22 +25,9 @@ protected:
     void SetUp() override {
         Lesson.Register("Сидоров", "Семён", "ТК-22");
         Menu = Lesson.Menu();
-        ASSERT_TRUE(Desktop.WaitFor([&] { return Lesson.Exists("Test.txt"); }));
-        Desktop.Click(Menu, 64 + 84, 56 + 28);
-        const Window intro = Desktop.WaitForWindow("Введение");
-        Desktop.Click(intro, 640 + 76, 8 + 12);  // "Сертификация" shows "Меню"
-        // Pressed again only while the introduction is still there: below it lies the exit icon.
-        ASSERT_TRUE(Desktop.WaitFor([&] {
-            if (Desktop.WmState(intro) == WmNormal) Desktop.Click(intro, 704 + 44, 512 + 16);
-            std::this_thread::sleep_for(500ms);
-            return Desktop.WmState(intro) == WmWithdrawn;
-        }));
-        ASSERT_TRUE(Desktop.WaitFor([&] {
-            Desktop.Click(Menu, 56 + 84, 128 + 28);  // "Теория", once it is shown
-            return Desktop.Find("Теория") != 0;
-        })) << (Desktop.Keep(Desktop.Screenshot(), "quiz_setup_failed"), "no theory");
-        Theory = Desktop.WaitForWindow("Теория");
-        ASSERT_TRUE(Desktop.WaitFor([&] { return Desktop.HasState(Theory, "_NET_WM_STATE_MAXIMIZED_VERT"); }));
+        ASSERT_TRUE(Lesson.FinishIntroduction());
+        Theory = Lesson.OpenTheory();
+        ASSERT_NE(Theory, 0u);
         ASSERT_TRUE(Desktop.WaitFor([&] {
             PressNext();
             return Desktop.Find(Quiz1) != 0;
@@ -49,10 +36,7 @@ protected:
         Desktop.Keep(Desktop.Screenshot(), "quiz1");
     }
 
-    void PressNext() {
-        Desktop.Click(Theory, 736 + 14, 96 + 10);
-        std::this_thread::sleep_for(150ms);
-    }
+    void PressNext() { Lesson.PressTheoryNext(Theory); }
 
     bool QuizOnTop() {
         return Desktop.WaitFor([&] { return Desktop.WmState(Quiz) == WmNormal && Desktop.Top() == Quiz; });
@@ -113,4 +97,21 @@ TEST_F(TQuizDesktop, TheoryBeneathAnOpenQuizCannotBeNavigatedByAnyRoute) {
         EXPECT_EQ(Desktop.Find(Quiz2), 0u) << route.Name;
         EXPECT_TRUE(QuizOnTop()) << route.Name;
     }
+}
+
+// The verdict box stays above the quiz it blocks: a click on the quiz brings it back.
+TEST_F(TQuizDesktop, VerdictBoxStaysAboveTheQuiz) {
+    Desktop.Click(Quiz, 265 + 6, 89 + 8);  // "16" for the first question: a wrong answer
+    std::this_thread::sleep_for(300ms);
+    Window box = 0;
+    ASSERT_TRUE(Desktop.WaitFor([&] {
+        Desktop.Click(Quiz, 696 + 44, 472 + 16);  // "Ответ"
+        std::this_thread::sleep_for(300ms);
+        return (box = Desktop.Find("Результат")) != 0;
+    }));
+    Desktop.Keep(Desktop.Screenshot(), "quiz_verdict");
+    EXPECT_EQ(Desktop.TransientFor(box), Quiz);
+    Desktop.Click(Quiz, 400, 300);
+    std::this_thread::sleep_for(200ms);
+    EXPECT_TRUE(Desktop.WaitFor([&] { return Desktop.Top() == box; }));
 }

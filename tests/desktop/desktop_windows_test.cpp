@@ -79,3 +79,61 @@ TEST_F(TDesktopWindows, ErrorBoxStaysAboveTheMainWindowItBlocks) {
             << "after a click at " << click.x() << "," << click.y();
     }
 }
+
+// Every page is readable where the student sees it: the text against the page's background at a
+// contrast of at least 4.5 : 1, measured on the screenshot of the HTML view.
+TEST_F(TDesktopWindows, IntroductionAndHelpPagesAreReadable) {
+    TLesson lesson(Desktop);
+    lesson.Register("Петров", "Пётр", "ТК-21");
+    const Window menu = lesson.Menu();
+    ASSERT_TRUE(Desktop.WaitFor([&] { return lesson.Exists("Test.txt"); }));
+    Desktop.Click(menu, 64 + 84, 56 + 28);
+    const Window intro = Desktop.WaitForWindow("Введение");
+    struct TPage {
+        const char* Name;
+        QPoint Button;
+    };
+    const TPage pages[] = {{"Предисловие", {24 + 70, 8 + 12}},
+                           {"Цель работы", {176 + 70, 8 + 12}},
+                           {"Основные термины и понятия", {328 + 150, 8 + 12}},
+                           {"Сертификация", {640 + 76, 8 + 12}}};
+    int n = 0;
+    for (const TPage& page : pages) {
+        Desktop.Click(intro, page.Button.x(), page.Button.y());
+        std::this_thread::sleep_for(700ms);
+        const QImage shot = Desktop.Shot(intro);
+        Desktop.Keep(shot, "intro_page_" + std::to_string(++n));
+        EXPECT_GE(TextContrast(shot, QRect(24, 40, 777, 465)), 4.5) << page.Name;
+    }
+    Desktop.Click(intro, 704 + 44, 512 + 16);  // "Меню"
+    ASSERT_TRUE(Desktop.WaitFor([&] { return Desktop.WmState(intro) == WmWithdrawn; }));
+    // The help icon, then "Литература": the literature page in the help panel.
+    Desktop.Click(menu, 672 + 24, 480 + 24);
+    std::this_thread::sleep_for(500ms);
+    Desktop.Click(menu, 160 + 32 + 60, 88 + 96 + 16);
+    std::this_thread::sleep_for(700ms);
+    const QImage help = Desktop.Shot(menu);
+    Desktop.Keep(help, "help_literature");
+    EXPECT_GE(TextContrast(help, QRect(160 + 24, 88 + 136, 473, 249)), 4.5);
+}
+
+// The first two theory pages, as the student finds them: the text against the page's
+// background at 4.5 : 1 or more. Page 2's view lies on a panel of the desktop colour (black);
+// it is readable once the HTML view draws a page on the page's own background whatever panel
+// it lies on (a fix made elsewhere; this test fails until it is in).
+TEST_F(TDesktopWindows, TheoryPagesOneAndTwoAreReadable) {
+    TLesson lesson(Desktop);
+    lesson.Register("Петров", "Пётр", "ТК-21");
+    ASSERT_TRUE(lesson.FinishIntroduction());
+    const Window theory = lesson.OpenTheory();
+    ASSERT_NE(theory, 0u);
+    std::this_thread::sleep_for(700ms);
+    const QImage page1 = Desktop.Shot(theory);
+    Desktop.Keep(page1, "theory_page_1");
+    EXPECT_GE(TextContrast(page1, QRect(0, 32, 721, 521)), 4.5) << "page 1";
+    lesson.PressTheoryNext(theory);
+    std::this_thread::sleep_for(700ms);
+    const QImage page2 = Desktop.Shot(theory);
+    Desktop.Keep(page2, "theory_page_2");
+    EXPECT_GE(TextContrast(page2, QRect(0, 32 + 400, 721, 121)), 4.5) << "page 2";
+}

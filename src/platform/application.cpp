@@ -75,6 +75,9 @@ bool TApplication::BringBlockerToFront(TForm* form) {
     if (form == nullptr || form->isEnabled() || form->BlockedBy() == nullptr) return false;
     TForm* blocker = form->BlockedBy();
     while (!blocker->isEnabled() && blocker->BlockedBy() != nullptr) blocker = blocker->BlockedBy();
+    // A modal form that has been asked to close no longer holds the window beneath: the program
+    // itself brings that window forward on its way out.
+    if (!blocker->isVisible() || (blocker->InModalLoop() && blocker->ModalResult() != mrNone)) return false;
     // Later, once the window manager has finished the click or the activation that raised the
     // blocked window.
     QPointer<TForm> front(blocker);

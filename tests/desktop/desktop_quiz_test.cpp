@@ -65,8 +65,9 @@ TEST_F(TQuizDesktop, QuizHasATitleBarWithoutButtonsAndCannotBeMinimisedOrClosed)
         EXPECT_FALSE(Has(actions, "_NET_WM_ACTION_MINIMIZE"));
         EXPECT_FALSE(Has(actions, "_NET_WM_ACTION_CLOSE"));
     }
+    // The window manager may show the icon for a moment; the quiz comes back by itself.
     Desktop.RequestMinimize(Quiz);
-    EXPECT_TRUE(Desktop.WaitFor([&] { return Desktop.WmState(Quiz) == WmIconic; }, 2s) || true);
+    Desktop.WaitFor([&] { return Desktop.WmState(Quiz) == WmIconic; }, 1s);
     EXPECT_TRUE(QuizOnTop()) << "state " << Desktop.WmState(Quiz);
     Desktop.RequestClose(Quiz);
     std::this_thread::sleep_for(300ms);

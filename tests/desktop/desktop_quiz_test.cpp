@@ -96,7 +96,8 @@ TEST_F(TQuizDesktop, TheoryBeneathAnOpenQuizCannotBeNavigatedByAnyRoute) {
         route.Uncover();
         for (int i = 0; i < 10; ++i) PressNext();
         EXPECT_EQ(Desktop.Find(Quiz2), 0u) << route.Name;
-        EXPECT_TRUE(QuizOnTop()) << route.Name;
+        EXPECT_TRUE(QuizOnTop()) << route.Name << ": state " << Desktop.WmState(Quiz) << ", top \""
+                                 << Desktop.Title(Desktop.Top()) << "\"";
     }
 }
 

@@ -310,11 +310,14 @@ void TDesktop::ClickAt(QPoint screen) {
 
 void TDesktop::Click(Window window, int x, int y) { ClickAt(ClientRect(window).topLeft() + QPoint(x, y)); }
 
-void TDesktop::Key(const char* keysym) {
+void TDesktop::Key(const char* keysym, const char* modifier) {
     const KeyCode code = XKeysymToKeycode(FX, XStringToKeysym(keysym));
     if (code == 0) Fail(std::string("no key ") + keysym);
+    const KeyCode held = modifier != nullptr ? XKeysymToKeycode(FX, XStringToKeysym(modifier)) : 0;
+    if (held != 0) XTestFakeKeyEvent(FX, held, True, CurrentTime);
     XTestFakeKeyEvent(FX, code, True, CurrentTime);
     XTestFakeKeyEvent(FX, code, False, CurrentTime);
+    if (held != 0) XTestFakeKeyEvent(FX, held, False, CurrentTime);
     XSync(FX, False);
     std::this_thread::sleep_for(20ms);
 }

@@ -91,7 +91,7 @@ public:
     void ClickAt(QPoint screen);
     // A point given in the client coordinates of the window.
     void Click(Window window, int x, int y);
-    void Key(const char* keysym);
+    void Key(const char* keysym, const char* modifier = nullptr);  // modifier: e.g. "Alt_L"
     void Type(const QString& text);
 
     // What other programs can ask of the window manager.

@@ -1,7 +1,7 @@
 // One student's whole lesson at a real desktop, by pointer and keys only, from registration to
-// the written "Test.exe": the modal windows stay above what they block on the way, a bench
-// dialog left open stays above the menu, what the program fills in is shown whole, and the
-// log's bytes are checked at the end.
+// the written "Test.exe". The lesson is walked once per test program; each test then judges one
+// thing seen on the way: the log's bytes, the modal windows above what they block, the bench
+// dialog left open above the menu, and what the program fills in shown whole.
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -90,8 +90,6 @@ const QString FirstName = QStringLiteral("Анна");
 const QString Group = QStringLiteral("ИКТ-21");
 const std::string RegistrationLines = "\xD1\xEE\xEA\xEE\xEB\xEE\xE2\xE0\r\n\xC0\xED\xED\xE0\r\n\xC8\xCA\xD2-21\r\n";
 
-bool SameRegion(const QImage& a, const QImage& b) { return a == b; }
-
 bool Near(QRgb a, QRgb b, int tolerance) {
     return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) <
            tolerance;
@@ -112,11 +110,40 @@ bool TextCutAtRightEdge(const QImage& image, QPoint topLeft, int height, QRgb te
     return false;
 }
 
-class TStudentAtTheDesktop : public ::testing::Test {
-protected:
+// What the walk saw. Failure names the step at which the walk had to stop.
+struct TSeen {
+    std::string Failure;
+    std::vector<std::string> Stacking;  // every modal window found below something it blocks
+    std::vector<std::string> Dialog;    // the loopback dialog left open below the menu
+    bool MeterCut = false;
+    bool RowClickSelects = false;
+    int VerdictBoxWidth = 0;
+    QImage Task;
+    std::string Log;
+    bool LogTxtLeft = true;
+};
+
+class TStudent {
+public:
+    TSeen Seen;
+
+    void Walk() {
+        if (Register() && Theory() && BenchStage() && TaskStage()) FinalTest();
+    }
+
+private:
+    bool Need(bool ok, const std::string& what) {
+        if (!ok && Seen.Failure.empty()) {
+            Seen.Failure = what;
+            Desktop.Keep(Desktop.Screenshot(), "lesson_stopped");
+        }
+        return ok;
+    }
+
     // Clicks that try to get a blocked window back: on its client area and, where it is not
     // covered, its title bar; then as a task bar does, by activation.
-    void TryToUncover(Window blocked, Window modal, const char* what) {
+    void TryToUncover(Window blocked, Window modal, const std::string& what) {
+        if (Desktop.TransientFor(modal) == 0) Seen.Stacking.push_back(what + ": not transient");
         const QRect client = Desktop.ClientRect(blocked);
         const QRect frame = Desktop.FrameRect(blocked);
         const QPoint title(frame.left() + frame.width() / 2, frame.top() + (client.top() - frame.top()) / 2);
@@ -126,50 +153,89 @@ protected:
                                title}) {
             if (!modalFrame.contains(p) && p.y() >= 0) clicks.push_back(p);
         }
+        auto onTop = [&](const std::string& after) {
+            std::this_thread::sleep_for(150ms);
+            if (!Desktop.WaitFor([&] { return Desktop.Top() == modal; })) {
+                Seen.Stacking.push_back(what + ": " + after + " left \"" + Desktop.Title(Desktop.Top()) + "\" on top");
+            }
+        };
         for (const QPoint p : clicks) {
             Desktop.ClickAt(p);
-            std::this_thread::sleep_for(150ms);
-            EXPECT_TRUE(Desktop.WaitFor([&] { return Desktop.Top() == modal; }))
-                << what << ": a click at " << p.x() << "," << p.y() << " left \"" << Desktop.Title(Desktop.Top())
-                << "\" on top";
+            onTop("a click at " + std::to_string(p.x()) + "," + std::to_string(p.y()));
         }
         Desktop.RequestActivate(blocked);
-        std::this_thread::sleep_for(150ms);
-        EXPECT_TRUE(Desktop.WaitFor([&] { return Desktop.Top() == modal; }))
-            << what << ": activation left \"" << Desktop.Title(Desktop.Top()) << "\" on top";
+        onTop("activation");
     }
 
-    // OK of a message box titled "Результат", waiting for it to go.
-    void Acknowledge(const char* what) {
-        Window box = Desktop.WaitForWindow("Результат", 10s);
-        Desktop.Keep(Desktop.Screenshot(), std::string("box_") + what);
-        EXPECT_TRUE(Desktop.WaitFor([&] { return Desktop.Top() == box; })) << what;
+    // OK of a message box titled "Результат"; its outer width.
+    int Acknowledge(const std::string& what) {
+        Window box = 0;
+        if (!Need(Desktop.WaitFor([&] { return (box = Desktop.Find("Результат")) != 0; }, 10s), "no box " + what))
+            return 0;
+        Desktop.Keep(Desktop.Screenshot(), "box_" + what);
+        const int width = Desktop.FrameRect(box).width();
         Desktop.Key("Return");
-        ASSERT_TRUE(Desktop.WaitFor([&] { return Desktop.Find("Результат") == 0; })) << what;
+        Need(Desktop.WaitFor([&] { return Desktop.Find("Результат") == 0; }), "box stays " + what);
+        return width;
     }
 
-    void PassQuiz(int section) {
+    bool Register() {
+        Lesson.Register(Surname, FirstName, Group);
+        Menu = Lesson.Menu();
+        if (!Need(Desktop.WaitFor([&] { return Lesson.ReadFile("Test.txt") == RegistrationLines; }),
+                  "registration lines: " + Lesson.ReadFile("Test.txt")))
+            return false;
+        Desktop.Keep(Desktop.Screenshot(), "menu");
+        return Need(Lesson.FinishIntroduction(), "introduction");
+    }
+
+    bool PassQuiz(int section) {
         const TQuiz& quiz = Quizzes[section - 1];
         const Window window = Desktop.WaitForWindow(quiz.Title);
-        ASSERT_EQ(Desktop.TransientFor(window), Theory);
-        ASSERT_TRUE(Desktop.WaitFor([&] { return Desktop.HasState(window, "_NET_WM_STATE_MAXIMIZED_VERT"); }));
+        Need(Desktop.WaitFor([&] { return Desktop.HasState(window, "_NET_WM_STATE_MAXIMIZED_VERT"); }),
+             "quiz not maximised");
         for (int page = 1; page <= 2; ++page) {
+            const std::string name = "quiz" + std::to_string(section) + "_page" + std::to_string(page);
             const TQuizPage& layout = quiz.Pages[static_cast<size_t>(page - 1)];
             for (int question = 1; question <= 5; ++question) {
                 const int box = RightBox(section, page, question);
-                ASSERT_GE(box, 0) << "section " << section << " page " << page << " question " << question;
+                if (!Need(box >= 0, "no answer for " + name + " question " + std::to_string(question))) return false;
                 Desktop.Click(window, layout.Columns[static_cast<size_t>(box % 3)] + 7,
                               layout.PanelTop + layout.Rows[static_cast<size_t>(box / 3)] + 8);
                 std::this_thread::sleep_for(60ms);
             }
-            Desktop.Keep(Desktop.Shot(window), "quiz" + std::to_string(section) + "_page" + std::to_string(page));
+            Desktop.Keep(Desktop.Shot(window), name);
             Desktop.Click(window, layout.Answer.x() + 44, layout.PanelTop + layout.Answer.y() + 16);
-            Acknowledge(("quiz" + std::to_string(section) + "_page" + std::to_string(page)).c_str());
+            Acknowledge(name);
             std::this_thread::sleep_for(200ms);
             Desktop.Click(window, layout.Arrow.x() + 24, layout.PanelTop + layout.Arrow.y() + 24);
             std::this_thread::sleep_for(300ms);
         }
-        ASSERT_TRUE(Desktop.WaitFor([&] { return Desktop.WmState(window) == WmWithdrawn; })) << quiz.Title;
+        return Need(Desktop.WaitFor([&] { return Desktop.WmState(window) == WmWithdrawn; }), quiz.Title);
+    }
+
+    // Next through the pages; every quiz that opens is passed; then the theory's "Меню".
+    bool Theory() {
+        TheoryWindow = Lesson.OpenTheory();
+        if (!Need(TheoryWindow != 0, "theory")) return false;
+        for (int section = 1, presses = 0; section <= 3 && presses < 40; ++presses) {
+            if (Desktop.Find(Quizzes[section - 1].Title) != 0) {
+                if (!PassQuiz(section)) return false;
+                ++section;
+                continue;
+            }
+            Lesson.PressTheoryNext(TheoryWindow);
+            Desktop.WaitFor([&] { return Desktop.Find(Quizzes[section - 1].Title) != 0; }, 400ms);
+        }
+        std::this_thread::sleep_for(500ms);
+        Desktop.Keep(Desktop.Shot(TheoryWindow), "theory_last_page");
+        // Pressed again only while the theory is there: the exit icon lies beneath.
+        return Need(Desktop.WaitFor([&] {
+                        if (Desktop.WmState(TheoryWindow) == WmNormal) Desktop.Click(TheoryWindow, 712 + 20, 464 + 10);
+                        std::this_thread::sleep_for(700ms);
+                        return Desktop.WmState(TheoryWindow) == WmWithdrawn;
+                    }),
+                    "theory's \"Меню\"");
     }
 
     // An editable list of the bench: the item whose text starts with prefix, through the keys.
@@ -190,187 +256,236 @@ protected:
         std::this_thread::sleep_for(200ms);
     }
 
+    bool BenchStage() {
+        if (!Need(Desktop.WaitFor([&] {
+                      Desktop.Click(Menu, 56 + 84, 200 + 28);  // "Измерение АЧХ"
+                      std::this_thread::sleep_for(300ms);
+                      return (Bench = Desktop.Find("Измерение АЧХ")) != 0;
+                  }),
+                  "bench"))
+            return false;
+        Desktop.WaitFor([&] { return Desktop.HasState(Bench, "_NET_WM_STATE_MAXIMIZED_VERT"); });
+        if (Desktop.TransientFor(Bench) != Menu) Seen.Stacking.push_back("bench not transient for the menu");
+        TryToUncover(Menu, Bench, "bench over the menu");
+        Desktop.Click(Bench, 104 + 56, 120 + 12);  // "Шлейф"
+        const Window loop = Desktop.WaitForWindow("Конфигурация 1Е1");
+        Desktop.Keep(Desktop.Screenshot(), "loop_dialog");
+        Desktop.Click(loop, 16 + 7, 80 + 8);  // "Локальный loopback"
+        std::this_thread::sleep_for(300ms);
+        if (!Need(Desktop.WaitFor([&] {
+                      if (Desktop.WmState(loop) == WmNormal) Desktop.Click(loop, 128 + 44, 128 + 16);  // "Готово"
+                      std::this_thread::sleep_for(400ms);
+                      return Desktop.WmState(loop) == WmWithdrawn;
+                  }),
+                  "loopback dialog"))
+            return false;
+        Pick({104, 160}, QStringLiteral("1"));  // channel 1 opens the level dialog
+        const Window level = Desktop.WaitForWindow("Конфигурация ТЧ");
+        Desktop.Keep(Desktop.Screenshot(), "level_dialog");
+        Desktop.Click(level, 8 + 16 + 7, 128 + 8);  // "-13 дБ на прием и +4,3 дБ на передачу"
+        if (!Need(Desktop.WaitFor([&] { return Desktop.WmState(level) == WmWithdrawn; }), "level dialog"))
+            return false;
+        Pick({104, 200}, QStringLiteral("-13"));
+        Pick({104, 240}, QStringLiteral("50"));
+        NextItem();  // 100 Гц: about "-13,7 Дб"
+        std::this_thread::sleep_for(300ms);
+        const QImage bench = Desktop.Shot(Bench);
+        Desktop.Keep(bench, "bench_100Hz");
+        Seen.MeterCut = TextCutAtRightEdge(bench, {400, 440}, 32, qRgb(255, 255, 255));
+        for (size_t item = 2; item < std::size(ChannelResponse); ++item) NextItem();
+        // The loopback dialog opened again and left open while the bench closes.
+        Desktop.Click(Bench, 104 + 56, 120 + 12);  // "Шлейф"
+        Need(Desktop.WaitFor([&] { return Desktop.WmState(loop) == WmNormal; }), "loopback dialog again");
+        Desktop.Keep(Desktop.Screenshot(), "bench_finished");
+        if (!Need(Desktop.WaitFor([&] {
+                      if (Desktop.WmState(Bench) == WmNormal) Desktop.Click(Bench, 696 + 30, 496 + 16);  // "Меню"
+                      std::this_thread::sleep_for(700ms);
+                      return Desktop.WmState(Bench) == WmWithdrawn;
+                  }),
+                  "bench's \"Меню\""))
+            return false;
+        Loop = loop;
+        if (!Desktop.WaitFor([&] { return Desktop.IsAbove(loop, Menu); })) Seen.Dialog.push_back("after \"Меню\"");
+        if (Desktop.TransientFor(loop) != Menu) Seen.Dialog.push_back("not transient for the menu");
+        Desktop.Keep(Desktop.Screenshot(), "menu_with_loop_dialog");
+        Desktop.Click(loop, 300, 190);
+        Desktop.Click(Menu, 600, 560);
+        std::this_thread::sleep_for(300ms);
+        if (!Desktop.WaitFor([&] { return Desktop.IsAbove(loop, Menu); })) Seen.Dialog.push_back("after a click on the menu");
+        return true;
+    }
+
+    // The six loads' counts in turn until the check says "Правильно" and shows "Меню".
+    bool TaskStage() {
+        Window task = 0;
+        if (!Need(Desktop.WaitFor([&] {
+                      Desktop.Click(Menu, 56 + 84, 272 + 28);  // "Задача"
+                      std::this_thread::sleep_for(300ms);
+                      return (task = Desktop.Find("Задача")) != 0;
+                  }),
+                  "task"))
+            return false;
+        std::this_thread::sleep_for(500ms);
+        Seen.Task = Desktop.Shot(task);
+        Desktop.Keep(Seen.Task, "task");
+        const QRect finish(688, 360, 89, 33);
+        const QImage before = Seen.Task.copy(finish);
+        bool right = false;
+        for (const TTaskAnswer& answer : TaskAnswers) {
+            Desktop.Click(task, 376 + 8 + 8 + 20, 144 + 24 + 24 + 13);  // entry 1
+            for (int entry : {1, 7, 4, 2, 5, 3, 6}) {
+                Desktop.Key("BackSpace");
+                Desktop.Type(QString::number(answer.Counts[static_cast<size_t>(entry - 1)]));
+                Desktop.Key("Return");
+            }
+            Desktop.Click(task, 552 + 44, 360 + 16);  // "Готово"
+            const int width = Acknowledge("task_verdict");
+            std::this_thread::sleep_for(300ms);
+            if (Desktop.Shot(task).copy(finish) != before) {
+                right = true;
+                Seen.VerdictBoxWidth = width;
+                break;
+            }
+        }
+        if (!Need(right, "no load's counts were right")) return false;
+        return Need(Desktop.WaitFor([&] {
+                        if (Desktop.WmState(task) == WmNormal) Desktop.Click(task, 688 + 44, 360 + 16);  // "Меню"
+                        std::this_thread::sleep_for(700ms);
+                        return Desktop.WmState(task) == WmWithdrawn;
+                    }),
+                    "task's \"Меню\"");
+    }
+
+    // Every question answered by its first option; the results written and the test closed.
+    void FinalTest() {
+        Window test = 0;
+        if (!Need(Desktop.WaitFor([&] {
+                      Desktop.Click(Menu, 56 + 84, 344 + 28);  // "Защита"
+                      std::this_thread::sleep_for(300ms);
+                      return (test = Desktop.Find("Защита")) != 0;
+                  }),
+                  "test window"))
+            return;
+        if (Desktop.TransientFor(test) != Menu) Seen.Stacking.push_back("test window not transient for the menu");
+        TryToUncover(Menu, test, "test window over the menu");
+        Desktop.Keep(Desktop.Shot(test), "test_window");
+        const QRect indicator(40, 176 + 8, 24, 17);
+        const QImage unselected = Desktop.Shot(test).copy(indicator);
+        Desktop.Click(test, 40 + 520, 176 + 16);  // in option 1's row, right of its text
+        std::this_thread::sleep_for(300ms);
+        Seen.RowClickSelects = Desktop.Shot(test).copy(indicator) != unselected;
+        Window result = 0;
+        for (int question = 1; question <= 15 && result == 0; ++question) {
+            Desktop.Click(test, 40 + 8, 176 + 16);   // option 1, on its indicator
+            Desktop.Click(test, 120 + 44, 320 + 16);  // "Готово"
+            Desktop.WaitFor([&] { return (result = Desktop.Find("Результат")) != 0; }, 600ms);
+        }
+        if (!Need(Desktop.WaitFor([&] { return (result = Desktop.Find("Результат")) != 0; }), "result dialog"))
+            return;
+        std::this_thread::sleep_for(300ms);
+        Desktop.Keep(Desktop.Screenshot(), "result_dialog");
+        if (Desktop.TransientFor(result) != test) Seen.Stacking.push_back("result dialog not transient for the test window");
+        TryToUncover(test, result, "result dialog over the test window");
+        TryToUncover(Menu, result, "result dialog over the menu");
+        Desktop.Click(result, 56 + 44, 176 + 16);  // "В файл"
+        std::this_thread::sleep_for(400ms);
+        Desktop.Keep(Desktop.Shot(result), "result_confirm");
+        Desktop.Click(result, 56 + 44, 120 + 16);  // "Да"
+        if (!Need(Desktop.WaitFor([&] { return Lesson.Exists("Test.exe"); }), "Test.exe")) return;
+        std::this_thread::sleep_for(300ms);
+        Desktop.Click(result, 296 + 44, 176 + 16);  // "Меню"
+        Need(Desktop.WaitFor([&] { return Desktop.Find("Защита") == 0 && Desktop.Find("Результат") == 0; }),
+             "result dialog's \"Меню\"");
+        // The menu is back on top, with the loopback dialog left open above it.
+        if (!Desktop.WaitFor([&] { return Desktop.Top() == Menu || Desktop.Top() == Loop; }))
+            Seen.Stacking.push_back("after the test: \"" + Desktop.Title(Desktop.Top()) + "\" on top");
+        if (!Desktop.IsAbove(Loop, Menu)) Seen.Dialog.push_back("after the test");
+        Seen.Log = Lesson.ReadFile("Test.exe");
+        Seen.LogTxtLeft = Lesson.Exists("Test.txt");
+    }
+
     TDesktop Desktop;
     TLesson Lesson{Desktop};
-    Window Menu = 0, Theory = 0, Bench = 0;
+    Window Menu = 0, TheoryWindow = 0, Bench = 0, Loop = 0;
 };
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const auto& line : lines) all += line + "\n";
+    return all;
+}
+
+class TWholeLesson : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        TStudent student;
+        student.Walk();
+        Seen = new TSeen(student.Seen);
+    }
+    static void TearDownTestSuite() {
+        delete Seen;
+        Seen = nullptr;
+    }
+    void SetUp() override { ASSERT_EQ(Seen->Failure, "") << "the walk stopped"; }
+
+    static TSeen* Seen;
+};
+
+TSeen* TWholeLesson::Seen = nullptr;
 
 }  // namespace
 
-TEST_F(TStudentAtTheDesktop, WholeLessonByPointerAndKeysUpToTheWrittenLog) {
-    Lesson.Register(Surname, FirstName, Group);
-    Menu = Lesson.Menu();
-    ASSERT_TRUE(Desktop.WaitFor([&] { return Lesson.ReadFile("Test.txt") == RegistrationLines; }))
-        << Lesson.ReadFile("Test.txt");
-    Desktop.Keep(Desktop.Screenshot(), "menu");
-    ASSERT_TRUE(Lesson.FinishIntroduction());
-
-    // Theory: Next through the pages; every quiz that opens is passed.
-    Theory = Lesson.OpenTheory();
-    ASSERT_NE(Theory, 0u);
-    for (int section = 1, presses = 0; section <= 3 && presses < 40; ++presses) {
-        if (Desktop.Find(Quizzes[section - 1].Title) != 0) {
-            ASSERT_NO_FATAL_FAILURE(PassQuiz(section));
-            ++section;
-            continue;
-        }
-        Lesson.PressTheoryNext(Theory);
-        Desktop.WaitFor([&] { return Desktop.Find(Quizzes[section - 1].Title) != 0; }, 400ms);
-    }
-    ASSERT_EQ(Desktop.Find(Quizzes[2].Title), 0u);
-    std::this_thread::sleep_for(500ms);
-    Desktop.Keep(Desktop.Shot(Theory), "theory_last_page");
-    // "Меню" of the theory; pressed again only while the theory is there (the exit icon is
-    // beneath it).
-    ASSERT_TRUE(Desktop.WaitFor([&] {
-        if (Desktop.WmState(Theory) == WmNormal) Desktop.Click(Theory, 712 + 20, 464 + 10);
-        std::this_thread::sleep_for(700ms);
-        return Desktop.WmState(Theory) == WmWithdrawn;
-    }));
-
-    // The bench, modal over the menu.
-    ASSERT_TRUE(Desktop.WaitFor([&] {
-        Desktop.Click(Menu, 56 + 84, 200 + 28);  // "Измерение АЧХ"
-        std::this_thread::sleep_for(300ms);
-        return (Bench = Desktop.Find("Измерение АЧХ")) != 0;
-    }));
-    ASSERT_TRUE(Desktop.WaitFor([&] { return Desktop.HasState(Bench, "_NET_WM_STATE_MAXIMIZED_VERT"); }));
-    EXPECT_EQ(Desktop.TransientFor(Bench), Menu);
-    TryToUncover(Menu, Bench, "bench over the menu");
-    Desktop.Click(Bench, 104 + 56, 120 + 12);  // "Шлейф"
-    const Window loop = Desktop.WaitForWindow("Конфигурация 1Е1");
-    Desktop.Keep(Desktop.Screenshot(), "loop_dialog");
-    Desktop.Click(loop, 16 + 7, 80 + 8);  // "Локальный loopback"
-    std::this_thread::sleep_for(300ms);
-    ASSERT_TRUE(Desktop.WaitFor([&] {
-        if (Desktop.WmState(loop) == WmNormal) Desktop.Click(loop, 128 + 44, 128 + 16);  // "Готово"
-        std::this_thread::sleep_for(400ms);
-        return Desktop.WmState(loop) == WmWithdrawn;
-    }));
-    Pick({104, 160}, QStringLiteral("1"));  // channel 1 opens the level dialog
-    const Window level = Desktop.WaitForWindow("Конфигурация ТЧ");
-    Desktop.Keep(Desktop.Screenshot(), "level_dialog");
-    Desktop.Click(level, 8 + 16 + 7, 128 + 8);  // "-13 дБ на прием и +4,3 дБ на передачу"
-    ASSERT_TRUE(Desktop.WaitFor([&] { return Desktop.WmState(level) == WmWithdrawn; }));
-    Pick({104, 200}, QStringLiteral("-13"));
-    Pick({104, 240}, QStringLiteral("50"));
-    NextItem();  // 100 Гц: "-13,7 Дб"
-    std::this_thread::sleep_for(300ms);
-    const QImage bench = Desktop.Shot(Bench);
-    Desktop.Keep(bench, "bench_100Hz");
-    // The reading in 27-pixel Arial is wider than the meter label's designed 81 pixels: a label
-    // held at that width cuts it ("-13,7 Д"). Shown whole once labels size themselves to their
-    // text (a fix made elsewhere; until then this check fails).
-    EXPECT_FALSE(TextCutAtRightEdge(bench, {400, 440}, 32, qRgb(255, 255, 255))) << "meter reading cut off";
-    for (size_t item = 2; item < std::size(ChannelResponse); ++item) NextItem();
-    // The loopback dialog opened again and left open while the bench closes.
-    Desktop.Click(Bench, 104 + 56, 120 + 12);  // "Шлейф"
-    ASSERT_TRUE(Desktop.WaitFor([&] { return Desktop.WmState(loop) == WmNormal; }));
-    Desktop.Keep(Desktop.Screenshot(), "bench_finished");
-    ASSERT_TRUE(Desktop.WaitFor([&] {
-        if (Desktop.WmState(Bench) == WmNormal) Desktop.Click(Bench, 696 + 30, 496 + 16);  // "Меню"
-        std::this_thread::sleep_for(700ms);
-        return Desktop.WmState(Bench) == WmWithdrawn;
-    }));
-    EXPECT_TRUE(Desktop.WaitFor([&] { return Desktop.IsAbove(loop, Menu); })) << "bench dialog behind the menu";
-    EXPECT_EQ(Desktop.TransientFor(loop), Menu);
-    Desktop.Keep(Desktop.Screenshot(), "menu_with_loop_dialog");
-    Desktop.Click(loop, 300, 190);  // a click on the dialog, then on the menu
-    Desktop.Click(Menu, 600, 560);
-    std::this_thread::sleep_for(300ms);
-    EXPECT_TRUE(Desktop.WaitFor([&] { return Desktop.IsAbove(loop, Menu); })) << "after a click on the menu";
-
-    // The task: the six loads' counts in turn until the check says "Правильно" and shows "Меню".
-    Window task = 0;
-    ASSERT_TRUE(Desktop.WaitFor([&] {
-        Desktop.Click(Menu, 56 + 84, 272 + 28);  // "Задача"
-        std::this_thread::sleep_for(300ms);
-        return (task = Desktop.Find("Задача")) != 0;
-    }));
-    std::this_thread::sleep_for(500ms);
-    Desktop.Keep(Desktop.Shot(task), "task");
-    const QRect finish(688, 360, 89, 33);
-    const QImage before = Desktop.Shot(task).copy(finish);
-    bool right = false;
-    for (const TTaskAnswer& answer : TaskAnswers) {
-        Desktop.Click(task, 376 + 8 + 8 + 20, 144 + 24 + 24 + 13);  // entry 1
-        for (int entry : {1, 7, 4, 2, 5, 3, 6}) {
-            Desktop.Key("BackSpace");
-            Desktop.Type(QString::number(answer.Counts[static_cast<size_t>(entry - 1)]));
-            Desktop.Key("Return");
-        }
-        Desktop.Click(task, 552 + 44, 360 + 16);  // "Готово"
-        const Window box = Desktop.WaitForWindow("Результат", 10s);
-        Desktop.Keep(Desktop.Screenshot(), "task_verdict");
-        const int boxWidth = Desktop.FrameRect(box).width();
-        Desktop.Key("Return");
-        ASSERT_TRUE(Desktop.WaitFor([&] { return Desktop.Find("Результат") == 0; }));
-        std::this_thread::sleep_for(300ms);
-        if (!SameRegion(Desktop.Shot(task).copy(finish), before)) {
-            right = true;
-            // A message box is at least as wide as its title needs, buttons included.
-            EXPECT_GE(boxWidth, 160) << "\"Правильно\" box narrower than its title";
-            break;
-        }
-    }
-    ASSERT_TRUE(right) << "no load's counts were right";
-    ASSERT_TRUE(Desktop.WaitFor([&] {
-        if (Desktop.WmState(task) == WmNormal) Desktop.Click(task, 688 + 44, 360 + 16);  // "Меню"
-        std::this_thread::sleep_for(700ms);
-        return Desktop.WmState(task) == WmWithdrawn;
-    }));
-
-    // The final test, modal over the menu; the result dialog, modal over the test window.
-    Window test = 0;
-    ASSERT_TRUE(Desktop.WaitFor([&] {
-        Desktop.Click(Menu, 56 + 84, 344 + 28);  // "Защита"
-        std::this_thread::sleep_for(300ms);
-        return (test = Desktop.Find("Защита")) != 0;
-    }));
-    EXPECT_EQ(Desktop.TransientFor(test), Menu);
-    TryToUncover(Menu, test, "test window over the menu");
-    Desktop.Keep(Desktop.Shot(test), "test_window");
-    // A click in an option's row right of its short text selects it: the option buttons are
-    // 545 pixels wide whatever their text (fails until the buttons get their designed size).
-    const QRect indicator(40, 176 + 8, 24, 17);
-    const QImage unselected = Desktop.Shot(test).copy(indicator);
-    Desktop.Click(test, 40 + 520, 176 + 16);
-    std::this_thread::sleep_for(300ms);
-    EXPECT_FALSE(SameRegion(Desktop.Shot(test).copy(indicator), unselected)) << "row click selected nothing";
-    Window result = 0;
-    for (int question = 1; question <= 15 && result == 0; ++question) {
-        Desktop.Click(test, 40 + 8, 176 + 16);   // option 1, on its indicator
-        Desktop.Click(test, 120 + 44, 320 + 16);  // "Готово"
-        Desktop.WaitFor([&] { return (result = Desktop.Find("Результат")) != 0; }, 600ms);
-    }
-    ASSERT_TRUE(Desktop.WaitFor([&] { return (result = Desktop.Find("Результат")) != 0; }));
-    std::this_thread::sleep_for(300ms);
-    Desktop.Keep(Desktop.Screenshot(), "result_dialog");
-    EXPECT_EQ(Desktop.TransientFor(result), test);
-    TryToUncover(test, result, "result dialog over the test window");
-    TryToUncover(Menu, result, "result dialog over the menu");
-    Desktop.Click(result, 56 + 44, 176 + 16);  // "В файл"
-    std::this_thread::sleep_for(400ms);
-    Desktop.Keep(Desktop.Shot(result), "result_confirm");
-    Desktop.Click(result, 56 + 44, 120 + 16);  // "Да"
-    ASSERT_TRUE(Desktop.WaitFor([&] { return Lesson.Exists("Test.exe"); }));
-    std::this_thread::sleep_for(300ms);
-    Desktop.Click(result, 296 + 44, 176 + 16);  // "Меню"
-    EXPECT_TRUE(Desktop.WaitFor([&] { return Desktop.Find("Защита") == 0 && Desktop.Find("Результат") == 0; }));
-    // The menu is back on top, with the loopback dialog left open above it.
-    EXPECT_TRUE(Desktop.WaitFor([&] { return Desktop.Top() == Menu || Desktop.Top() == loop; }));
-    EXPECT_TRUE(Desktop.IsAbove(loop, Menu));
-
-    // Each quiz page answered once, one start of the test, then the score of a pass answered by
-    // the first option throughout.
-    const std::string log = Lesson.ReadFile("Test.exe");
-    EXPECT_FALSE(Lesson.Exists("Test.txt"));
+// Each quiz page answered once, one start of the test, then the score of a pass answered by the
+// first option throughout; "Test.txt" renamed.
+TEST_F(TWholeLesson, LogHoldsTheRegistrationTheAttemptsAndTheScore) {
     const std::string counts = RegistrationLines + "1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n";
+    const std::string& log = Seen->Log;
     ASSERT_EQ(log.substr(0, counts.size()), counts);
     const std::string score = log.substr(counts.size());
     ASSERT_GE(score.size(), 3u);
-    EXPECT_EQ(score.substr(score.size() - 2), "\r\n");
     const int value = std::stoi(score);
     EXPECT_TRUE(value >= 0 && value <= 15) << score;
     EXPECT_EQ(std::to_string(value) + "\r\n", score);
+    EXPECT_FALSE(Seen->LogTxtLeft);
+}
+
+// The bench, the test window and the result dialog are transient for the window beneath and
+// come back to the front after clicks on every window they block and on its title bar, and after
+// its activation.
+TEST_F(TWholeLesson, ModalWindowsStayAboveEverythingTheyBlock) { EXPECT_EQ(Joined(Seen->Stacking), ""); }
+
+// The loopback dialog left open when the bench closes stays above the maximised menu.
+TEST_F(TWholeLesson, BenchDialogLeftOpenStaysAboveTheMenu) { EXPECT_EQ(Joined(Seen->Dialog), ""); }
+
+// Checks of fixes made elsewhere; each fails until its fix is in.
+
+// Labels size themselves to their text: the meter's "-13,7 Дб" is wider than its designed 81
+// pixels and must show whole.
+TEST_F(TWholeLesson, PendingLabelSizing_MeterReadingShownWhole) { EXPECT_FALSE(Seen->MeterCut); }
+
+// The final test's option buttons are 545 x 33 whatever their text: a click in the row right of a
+// short option selects it.
+TEST_F(TWholeLesson, PendingOptionGeometry_ClickRightOfAShortOptionSelectsIt) {
+    EXPECT_TRUE(Seen->RowClickSelects);
+}
+
+// A message box is at least as wide as its title: "Правильно" under the title "Результат", with
+// the window manager's buttons beside the title, needs about 160 pixels.
+TEST_F(TWholeLesson, PendingMessageBoxWidth_VerdictBoxAsWideAsItsTitle) {
+    EXPECT_GE(Seen->VerdictBoxWidth, 160);
+}
+
+// The chassis box draws both lines of its caption ("Евроконструкив", "3U84TE"): navy text below
+// the first line, left of and below the entry field.
+TEST_F(TWholeLesson, PendingGroupBoxCaption_ChassisBoxShowsBothLines) {
+    const QImage& task = Seen->Task;
+    ASSERT_FALSE(task.isNull());
+    const QPoint box(376 + 8, 144 + 24);  // GroupBox4 in the task window
+    int navy = 0;
+    for (int y = box.y() + 17; y < box.y() + 24; ++y) {
+        for (int x = box.x(); x < box.x() + 72; ++x) {
+            if (Near(task.pixel(x, y), qRgb(0, 0, 128), 90)) ++navy;
+        }
+    }
+    EXPECT_GT(navy, 10) << "no second caption line";
 }

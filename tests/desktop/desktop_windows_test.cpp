@@ -121,7 +121,7 @@ TEST_F(TDesktopWindows, IntroductionAndHelpPagesAreReadable) {
 // background at 4.5 : 1 or more. Page 2's view lies on a panel of the desktop colour (black);
 // it is readable once the HTML view draws a page on the page's own background whatever panel
 // it lies on (a fix made elsewhere; this test fails until it is in).
-TEST_F(TDesktopWindows, TheoryPagesOneAndTwoAreReadable) {
+TEST_F(TDesktopWindows, PendingHtmlBackground_TheoryPagesOneAndTwoAreReadable) {
     TLesson lesson(Desktop);
     lesson.Register("Петров", "Пётр", "ТК-21");
     ASSERT_TRUE(lesson.FinishIntroduction());

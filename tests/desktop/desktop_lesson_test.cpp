@@ -7,6 +7,7 @@
 #include <QColor>
 #include <algorithm>
 #include <array>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -128,7 +129,11 @@ public:
     TSeen Seen;
 
     void Walk() {
-        if (Register() && Theory() && BenchStage() && TaskStage()) FinalTest();
+        try {
+            if (Register() && Theory() && BenchStage() && TaskStage()) FinalTest();
+        } catch (const std::exception& e) {
+            Need(false, e.what());
+        }
     }
 
 private:
@@ -426,7 +431,9 @@ protected:
         delete Seen;
         Seen = nullptr;
     }
-    void SetUp() override { ASSERT_EQ(Seen->Failure, "") << "the walk stopped"; }
+    void SetUp() override {
+        ASSERT_EQ(Seen->Failure, "") << "the walk stopped; seen before:\n" << Joined(Seen->Stacking);
+    }
 
     static TSeen* Seen;
 };

@@ -122,6 +122,8 @@ struct TSeen {
     QImage Task;
     std::string Log;
     bool LogTxtLeft = true;
+    // The windows' title bars: what the window manager allows, and what the hints take away.
+    std::vector<std::string> TitleBars;
 };
 
 class TStudent {
@@ -172,6 +174,30 @@ private:
         onTop("activation");
     }
 
+    // An ordinary window keeps the usual title bar: the hints take no decoration away and the
+    // window manager offers closing and moving. A quiz offers neither closing nor minimising
+    // where the window manager follows the hints (openbox draws its buttons whatever they say).
+    void RecordTitleBar(Window window, bool quiz) {
+        const std::string title = Desktop.Title(window);
+        Desktop.WaitFor([&] { return !Desktop.AtomNames(window, "_NET_WM_ALLOWED_ACTIONS").empty(); }, 5s);
+        const auto actions = Desktop.AtomNames(window, "_NET_WM_ALLOWED_ACTIONS");
+        auto has = [&](const char* a) { return std::find(actions.begin(), actions.end(), a) != actions.end(); };
+        const auto hints = Desktop.Cardinals(window, "_MOTIF_WM_HINTS");
+        const bool decorationsGiven = hints.size() >= 3 && (hints[0] & 2) != 0;
+        if (quiz) {
+            if (!decorationsGiven || (hints[2] & (1 | 1 << 4 | 1 << 5 | 1 << 6)) != 0)
+                Seen.TitleBars.push_back(title + ": decorations with buttons");
+            if (Desktop.WindowManager() != "openbox" && (has("_NET_WM_ACTION_CLOSE") || has("_NET_WM_ACTION_MINIMIZE")))
+                Seen.TitleBars.push_back(title + ": closing or minimising offered");
+            return;
+        }
+        if (decorationsGiven && (hints[2] & 1) == 0 && (hints[2] & (1 << 3)) == 0)
+            Seen.TitleBars.push_back(title + ": no title bar");
+        for (const char* action : {"_NET_WM_ACTION_CLOSE", "_NET_WM_ACTION_MOVE"}) {
+            if (!has(action)) Seen.TitleBars.push_back(title + ": no " + action);
+        }
+    }
+
     // OK of a message box titled "Результат"; its outer width.
     int Acknowledge(const std::string& what) {
         Window box = 0;
@@ -191,6 +217,7 @@ private:
                   "registration lines: " + Lesson.ReadFile("Test.txt")))
             return false;
         Desktop.Keep(Desktop.Screenshot(), "menu");
+        RecordTitleBar(Menu, false);
         return Need(Lesson.FinishIntroduction(), "introduction");
     }
 
@@ -199,6 +226,7 @@ private:
         const Window window = Desktop.WaitForWindow(quiz.Title);
         Need(Desktop.WaitFor([&] { return Desktop.HasState(window, "_NET_WM_STATE_MAXIMIZED_VERT"); }),
              "quiz not maximised");
+        RecordTitleBar(window, true);
         for (int page = 1; page <= 2; ++page) {
             const std::string name = "quiz" + std::to_string(section) + "_page" + std::to_string(page);
             const TQuizPage& layout = quiz.Pages[static_cast<size_t>(page - 1)];
@@ -223,6 +251,7 @@ private:
     bool Theory() {
         TheoryWindow = Lesson.OpenTheory();
         if (!Need(TheoryWindow != 0, "theory")) return false;
+        RecordTitleBar(TheoryWindow, false);
         for (int section = 1, presses = 0; section <= 3 && presses < 40; ++presses) {
             if (Desktop.Find(Quizzes[section - 1].Title) != 0) {
                 if (!PassQuiz(section)) return false;
@@ -271,10 +300,12 @@ private:
             return false;
         Desktop.WaitFor([&] { return Desktop.HasState(Bench, "_NET_WM_STATE_MAXIMIZED_VERT"); });
         if (Desktop.TransientFor(Bench) != Menu) Seen.Stacking.push_back("bench not transient for the menu");
+        RecordTitleBar(Bench, false);
         TryToUncover(Menu, Bench, "bench over the menu");
         Desktop.Click(Bench, 104 + 56, 120 + 12);  // "Шлейф"
         const Window loop = Desktop.WaitForWindow("Конфигурация 1Е1");
         Desktop.Keep(Desktop.Screenshot(), "loop_dialog");
+        RecordTitleBar(loop, false);
         Desktop.Click(loop, 16 + 7, 80 + 8);  // "Локальный loopback"
         std::this_thread::sleep_for(300ms);
         if (!Need(Desktop.WaitFor([&] {
@@ -287,6 +318,7 @@ private:
         Pick({104, 160}, QStringLiteral("1"));  // channel 1 opens the level dialog
         const Window level = Desktop.WaitForWindow("Конфигурация ТЧ");
         Desktop.Keep(Desktop.Screenshot(), "level_dialog");
+        RecordTitleBar(level, false);
         Desktop.Click(level, 8 + 16 + 7, 128 + 8);  // "-13 дБ на прием и +4,3 дБ на передачу"
         if (!Need(Desktop.WaitFor([&] { return Desktop.WmState(level) == WmWithdrawn; }), "level dialog"))
             return false;
@@ -333,6 +365,7 @@ private:
         std::this_thread::sleep_for(500ms);
         Seen.Task = Desktop.Shot(task);
         Desktop.Keep(Seen.Task, "task");
+        RecordTitleBar(task, false);
         const QRect finish(688, 360, 89, 33);
         const QImage before = Seen.Task.copy(finish);
         bool right = false;
@@ -374,6 +407,7 @@ private:
         if (Desktop.TransientFor(test) != Menu) Seen.Stacking.push_back("test window not transient for the menu");
         TryToUncover(Menu, test, "test window over the menu");
         Desktop.Keep(Desktop.Shot(test), "test_window");
+        RecordTitleBar(test, false);
         const QRect indicator(40, 176 + 8, 24, 17);
         const QImage unselected = Desktop.Shot(test).copy(indicator);
         Desktop.Click(test, 40 + 520, 176 + 16);  // in option 1's row, right of its text
@@ -389,6 +423,7 @@ private:
             return;
         std::this_thread::sleep_for(300ms);
         Desktop.Keep(Desktop.Screenshot(), "result_dialog");
+        RecordTitleBar(result, false);
         if (Desktop.TransientFor(result) != test) Seen.Stacking.push_back("result dialog not transient for the test window");
         TryToUncover(test, result, "result dialog over the test window");
         TryToUncover(Menu, result, "result dialog over the menu");
@@ -460,6 +495,10 @@ TEST_F(TWholeLesson, LogHoldsTheRegistrationTheAttemptsAndTheScore) {
 // come back to the front after clicks on every window they block and on its title bar, and after
 // its activation.
 TEST_F(TWholeLesson, ModalWindowsStayAboveEverythingTheyBlock) { EXPECT_EQ(Joined(Seen->Stacking), ""); }
+
+// Every window's title bar as the lesson gives it: the usual buttons on every window but the
+// quizzes, which have a title bar without buttons.
+TEST_F(TWholeLesson, EveryWindowHasTheTitleBarButtonsItShould) { EXPECT_EQ(Joined(Seen->TitleBars), ""); }
 
 // The loopback dialog left open when the bench closes stays above the maximised menu.
 TEST_F(TWholeLesson, BenchDialogLeftOpenStaysAboveTheMenu) { EXPECT_EQ(Joined(Seen->Dialog), ""); }

@@ -323,12 +323,16 @@ private:
         if (!Need(Desktop.WaitFor([&] { return Desktop.WmState(level) == WmWithdrawn; }), "level dialog"))
             return false;
         Pick({104, 200}, QStringLiteral("-13"));
+        // The readings at 50 and 100 Гц (about -33,5 and -13,7 Дб): the first always has a
+        // decimal, so it is at its widest whatever the spread draws.
         Pick({104, 240}, QStringLiteral("50"));
-        NextItem();  // 100 Гц: about "-13,7 Дб"
-        std::this_thread::sleep_for(300ms);
-        const QImage bench = Desktop.Shot(Bench);
-        Desktop.Keep(bench, "bench_100Hz");
-        Seen.MeterCut = TextCutAtRightEdge(bench, {400, 440}, 32, qRgb(255, 255, 255));
+        for (const char* frequency : {"50Hz", "100Hz"}) {
+            if (std::string(frequency) != "50Hz") NextItem();
+            std::this_thread::sleep_for(300ms);
+            const QImage bench = Desktop.Shot(Bench);
+            Desktop.Keep(bench, std::string("bench_") + frequency);
+            Seen.MeterCut = Seen.MeterCut || TextCutAtRightEdge(bench, {400, 440}, 32, qRgb(255, 255, 255));
+        }
         for (size_t item = 2; item < std::size(ChannelResponse); ++item) NextItem();
         // The loopback dialog opened again and left open while the bench closes.
         Desktop.Click(Bench, 104 + 56, 120 + 12);  // "Шлейф"

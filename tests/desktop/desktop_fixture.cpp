@@ -439,8 +439,8 @@ void TDesktop::Keep(const QImage& image, const std::string& name) {
 // ---------------------------------------------------------------------------------------------
 
 TLesson::TLesson(TDesktop& desktop, bool start) : FDesktop(desktop) {
-    char pattern[] = "/tmp/ortex-desktop-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) Fail("mkdtemp failed");
+    std::string pattern = (fs::temp_directory_path() / "ortex-desktop-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) Fail("mkdtemp failed");
     FDir = pattern;
     // Another build of the program may be named, e.g. to see a test fail on an older one.
     const char* program = std::getenv("ORTEX_DESKTOP_PROGRAM");

@@ -326,11 +326,11 @@ private:
         // The readings at 50 and 100 Гц (about -33,5 and -13,7 Дб): the first always has a
         // decimal, so it is at its widest whatever the spread draws.
         Pick({104, 240}, QStringLiteral("50"));
-        for (const char* frequency : {"50Hz", "100Hz"}) {
-            if (std::string(frequency) != "50Hz") NextItem();
+        for (const char* shot : {"bench_50Hz", "bench_100Hz"}) {
+            if (shot != std::string("bench_50Hz")) NextItem();
             std::this_thread::sleep_for(300ms);
             const QImage bench = Desktop.Shot(Bench);
-            Desktop.Keep(bench, std::string("bench_") + frequency);
+            Desktop.Keep(bench, shot);
             Seen.MeterCut = Seen.MeterCut || TextCutAtRightEdge(bench, {400, 440}, 32, qRgb(255, 255, 255));
         }
         for (size_t item = 2; item < std::size(ChannelResponse); ++item) NextItem();

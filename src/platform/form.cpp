@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHideEvent>
+#include <QWindowStateChangeEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QShowEvent>
@@ -259,13 +260,22 @@ void TForm::hideEvent(QHideEvent* event) {
 
 void TForm::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange || FTitleButtons || !isMinimized()) return;
+    if (event->type() != QEvent::WindowStateChange || FTitleButtons) return;
     // A window without title-bar buttons cannot be minimised: whatever the window manager
-    // offers, it comes back at once.
+    // offers, it comes back at once, and once it is back on screen (a window manager may restore
+    // it together with the window beneath it, after the request) it is raised again.
+    const bool wasMinimized =
+        (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized) != 0;
     QPointer<TForm> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (self && self->isVisible() && self->isMinimized()) self->BringToFront();
-    });
+    if (isMinimized()) {
+        QTimer::singleShot(0, this, [self] {
+            if (self && self->isVisible() && self->isMinimized()) self->BringToFront();
+        });
+    } else if (wasMinimized) {
+        QTimer::singleShot(0, this, [self] {
+            if (self && self->isVisible() && !self->isMinimized()) self->Show();
+        });
+    }
 }
 
 }  // namespace ortex

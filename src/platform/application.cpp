@@ -17,9 +17,9 @@ namespace {
 
 // The Latin letters of each Cyrillic letter, а to я; other characters stay when they are ASCII.
 QString AsciiName(const QString& text) {
-    static const char* const Letters[] = {"a", "b", "v", "g", "d", "e", "zh", "z", "i", "y", "k",
-                                          "l", "m", "n", "o", "p", "r", "s", "t", "u", "f", "kh",
-                                          "ts", "ch", "sh", "shch", "", "y", "", "e", "yu", "ya"};
+    static const char* const Letters[] = {"a",  "b",  "v",  "g",    "d", "e", "zh", "z", "i",  "y", "k",
+                                          "l",  "m",  "n",  "o",    "p", "r", "s",  "t", "u",  "f", "kh",
+                                          "ts", "ch", "sh", "shch", "",  "y", "",   "e", "yu", "ya"};
     QString ascii;
     for (const QChar c : text) {
         const QChar lower = c.toLower();
@@ -89,11 +89,12 @@ bool TApplication::BringBlockerToFront(TForm* form) {
 
 bool TApplication::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::NonClientAreaMouseButtonPress:
-        if (qobject_cast<QWindow*>(watched) != nullptr) BringBlockerToFront(FormOf(watched));
-        break;
-    default: break;
+        case QEvent::MouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonPress:
+            if (qobject_cast<QWindow*>(watched) != nullptr) BringBlockerToFront(FormOf(watched));
+            break;
+        default:
+            break;
     }
     return QObject::eventFilter(watched, event);
 }
@@ -110,9 +111,7 @@ void TApplication::Terminate() {
     QCoreApplication::quit();
 }
 
-void TApplication::RegisterForm(TForm* form) {
-    FForms.push_back(form);
-}
+void TApplication::RegisterForm(TForm* form) { FForms.push_back(form); }
 
 void TApplication::UnregisterForm(TForm* form) {
     FForms.erase(std::remove(FForms.begin(), FForms.end(), form), FForms.end());

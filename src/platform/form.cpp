@@ -1,21 +1,22 @@
 // The base of every window: showing, modal showing with a nested loop, closing, activation.
 #include "platform/form.h"
 
+#include <xcb/xcb.h>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHideEvent>
-#include <QWindowStateChangeEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
 #include <QWindow>
+#include <QWindowStateChangeEvent>
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <xcb/xcb.h>
 
 #include "platform/application.h"
 #include "platform/binding.h"
@@ -134,8 +135,8 @@ void TForm::WriteDecorations() {
     const xcb_atom_t hintsAtom = Atom(connection, "_MOTIF_WM_HINTS");
     if (hintsAtom == XCB_ATOM_NONE) return;
     const uint32_t hints[5] = {MwmHintsFunctions | MwmHintsDecorations,
-                               MwmFuncMove | MwmFuncResize | MwmFuncMaximize, MwmDecorBorder | MwmDecorTitle, 0,
-                               0};
+                               MwmFuncMove | MwmFuncResize | MwmFuncMaximize, MwmDecorBorder | MwmDecorTitle,
+                               0, 0};
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(winId()), hintsAtom,
                         hintsAtom, 32, 5, hints);
     xcb_flush(connection);
@@ -199,8 +200,9 @@ int TForm::ShowModal() {
                          : Application().MainForm();
     std::vector<QPointer<TForm>> blocked;
     for (TForm* form : Application().Forms()) {
-        const bool disabledHere = std::any_of(disabled.begin(), disabled.end(),
-                                              [form](const QPointer<QWidget>& w) { return w.data() == form; });
+        const bool disabledHere =
+            std::any_of(disabled.begin(), disabled.end(),
+                        [form](const QPointer<QWidget>& w) { return w.data() == form; });
         if (form != this && disabledHere && form->FBlockedBy == nullptr) {
             form->FBlockedBy = this;
             blocked.emplace_back(form);
@@ -230,7 +232,9 @@ int TForm::ShowModal() {
     return result;
 }
 
-void TForm::NotifyActivated() { RunGuarded([this] { FormActivate(); }); }
+void TForm::NotifyActivated() {
+    RunGuarded([this] { FormActivate(); });
+}
 
 void TForm::closeEvent(QCloseEvent* event) {
     // The form decides itself: the event is never accepted, so Qt never hides or destroys it.
@@ -247,7 +251,8 @@ void TForm::showEvent(QShowEvent* event) {
     // the window.
     QPointer<TForm> self(this);
     QTimer::singleShot(0, this, [self] {
-        if (self && self->isVisible()) self->SetTransientFor(self->FOver ? self->FOver.data() : self->FPopupParent.data());
+        if (self && self->isVisible())
+            self->SetTransientFor(self->FOver ? self->FOver.data() : self->FPopupParent.data());
     });
     RunGuarded([this] { FormShow(); });
 }

@@ -84,7 +84,7 @@ private:
     void CloseNow();  // runs the close handler and hides
     // Makes the next mapping of the window transient for parent (none: no transient parent).
     void SetTransientFor(TForm* parent);
-    void Unblock();   // enables the form beneath of ShowOver again
+    void Unblock();  // enables the form beneath of ShowOver again
     void WriteDecorations();
 
     QPointer<TForm> FPopupParent;

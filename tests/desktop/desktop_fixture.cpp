@@ -5,15 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
-
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -23,6 +14,18 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+
+// The X headers last: their macros (Bool, Status, None...) break Qt's headers.
+// clang-format off
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+// clang-format on
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -58,8 +61,8 @@ std::vector<std::string> CurrentEnvironment(const std::vector<std::string>& over
 
 // ---------------------------------------------------------------------------------------------
 
-TChild::TChild(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& dir,
-               int keepFd, bool quiet) {
+TChild::TChild(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+               const std::string& dir, int keepFd, bool quiet) {
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -130,8 +133,8 @@ TDesktop::TDesktop() {
     int fds[2];
     if (pipe(fds) != 0) Fail("pipe failed");
     // Xvfb picks a free display itself and writes its number to the pipe once it is ready.
-    FServer = TChild({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten",
-                      "tcp", "-noreset"},
+    FServer = TChild({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
+                      "-nolisten", "tcp", "-noreset"},
                      CurrentEnvironment({}), "", fds[1], true);
     close(fds[1]);
     std::string number;

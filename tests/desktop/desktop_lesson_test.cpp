@@ -89,7 +89,8 @@ int RightBox(int section, int page, int question) {
 const QString Surname = QStringLiteral("Соколова");
 const QString FirstName = QStringLiteral("Анна");
 const QString Group = QStringLiteral("ИКТ-21");
-const std::string RegistrationLines = "\xD1\xEE\xEA\xEE\xEB\xEE\xE2\xE0\r\n\xC0\xED\xED\xE0\r\n\xC8\xCA\xD2-21\r\n";
+const std::string RegistrationLines =
+    "\xD1\xEE\xEA\xEE\xEB\xEE\xE2\xE0\r\n\xC0\xED\xED\xE0\r\n\xC8\xCA\xD2-21\r\n";
 
 bool Near(QRgb a, QRgb b, int tolerance) {
     return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) <
@@ -156,14 +157,15 @@ private:
         const QPoint title(frame.left() + frame.width() / 2, frame.top() + (client.top() - frame.top()) / 2);
         const QRect modalFrame = Desktop.FrameRect(modal);
         std::vector<QPoint> clicks;
-        for (const QPoint p : {client.bottomLeft() + QPoint(30, -10), client.bottomRight() + QPoint(-30, -10),
-                               title}) {
+        for (const QPoint p :
+             {client.bottomLeft() + QPoint(30, -10), client.bottomRight() + QPoint(-30, -10), title}) {
             if (!modalFrame.contains(p) && p.y() >= 0) clicks.push_back(p);
         }
         auto onTop = [&](const std::string& after) {
             std::this_thread::sleep_for(150ms);
             if (!Desktop.WaitFor([&] { return Desktop.Top() == modal; })) {
-                Seen.Stacking.push_back(what + ": " + after + " left \"" + Desktop.Title(Desktop.Top()) + "\" on top");
+                Seen.Stacking.push_back(what + ": " + after + " left \"" + Desktop.Title(Desktop.Top()) +
+                                        "\" on top");
             }
         };
         for (const QPoint p : clicks) {
@@ -181,13 +183,16 @@ private:
         const std::string title = Desktop.Title(window);
         Desktop.WaitFor([&] { return !Desktop.AtomNames(window, "_NET_WM_ALLOWED_ACTIONS").empty(); }, 5s);
         const auto actions = Desktop.AtomNames(window, "_NET_WM_ALLOWED_ACTIONS");
-        auto has = [&](const char* a) { return std::find(actions.begin(), actions.end(), a) != actions.end(); };
+        auto has = [&](const char* a) {
+            return std::find(actions.begin(), actions.end(), a) != actions.end();
+        };
         const auto hints = Desktop.Cardinals(window, "_MOTIF_WM_HINTS");
         const bool decorationsGiven = hints.size() >= 3 && (hints[0] & 2) != 0;
         if (quiz) {
             if (!decorationsGiven || (hints[2] & (1 | 1 << 4 | 1 << 5 | 1 << 6)) != 0)
                 Seen.TitleBars.push_back(title + ": decorations with buttons");
-            if (Desktop.WindowManager() != "openbox" && (has("_NET_WM_ACTION_CLOSE") || has("_NET_WM_ACTION_MINIMIZE")))
+            if (Desktop.WindowManager() != "openbox" &&
+                (has("_NET_WM_ACTION_CLOSE") || has("_NET_WM_ACTION_MINIMIZE")))
                 Seen.TitleBars.push_back(title + ": closing or minimising offered");
             return;
         }
@@ -201,7 +206,8 @@ private:
     // OK of a message box titled "Результат"; its outer width.
     int Acknowledge(const std::string& what) {
         Window box = 0;
-        if (!Need(Desktop.WaitFor([&] { return (box = Desktop.Find("Результат")) != 0; }, 10s), "no box " + what))
+        if (!Need(Desktop.WaitFor([&] { return (box = Desktop.Find("Результат")) != 0; }, 10s),
+                  "no box " + what))
             return 0;
         Desktop.Keep(Desktop.Screenshot(), "box_" + what);
         const int width = Desktop.FrameRect(box).width();
@@ -232,7 +238,8 @@ private:
             const TQuizPage& layout = quiz.Pages[static_cast<size_t>(page - 1)];
             for (int question = 1; question <= 5; ++question) {
                 const int box = RightBox(section, page, question);
-                if (!Need(box >= 0, "no answer for " + name + " question " + std::to_string(question))) return false;
+                if (!Need(box >= 0, "no answer for " + name + " question " + std::to_string(question)))
+                    return false;
                 Desktop.Click(window, layout.Columns[static_cast<size_t>(box % 3)] + 7,
                               layout.PanelTop + layout.Rows[static_cast<size_t>(box / 3)] + 8);
                 std::this_thread::sleep_for(60ms);
@@ -265,10 +272,10 @@ private:
         Desktop.Keep(Desktop.Shot(TheoryWindow), "theory_last_page");
         // Pressed again only while the theory is there: the exit icon lies beneath.
         return Need(Desktop.WaitFor([&] {
-                        if (Desktop.WmState(TheoryWindow) == WmNormal) Desktop.Click(TheoryWindow, 712 + 20, 464 + 10);
-                        std::this_thread::sleep_for(700ms);
-                        return Desktop.WmState(TheoryWindow) == WmWithdrawn;
-                    }),
+            if (Desktop.WmState(TheoryWindow) == WmNormal) Desktop.Click(TheoryWindow, 712 + 20, 464 + 10);
+            std::this_thread::sleep_for(700ms);
+            return Desktop.WmState(TheoryWindow) == WmWithdrawn;
+        }),
                     "theory's \"Меню\"");
     }
 
@@ -292,10 +299,10 @@ private:
 
     bool BenchStage() {
         if (!Need(Desktop.WaitFor([&] {
-                      Desktop.Click(Menu, 56 + 84, 200 + 28);  // "Измерение АЧХ"
-                      std::this_thread::sleep_for(300ms);
-                      return (Bench = Desktop.Find("Измерение АЧХ")) != 0;
-                  }),
+                Desktop.Click(Menu, 56 + 84, 200 + 28);  // "Измерение АЧХ"
+                std::this_thread::sleep_for(300ms);
+                return (Bench = Desktop.Find("Измерение АЧХ")) != 0;
+            }),
                   "bench"))
             return false;
         Desktop.WaitFor([&] { return Desktop.HasState(Bench, "_NET_WM_STATE_MAXIMIZED_VERT"); });
@@ -309,10 +316,10 @@ private:
         Desktop.Click(loop, 16 + 7, 80 + 8);  // "Локальный loopback"
         std::this_thread::sleep_for(300ms);
         if (!Need(Desktop.WaitFor([&] {
-                      if (Desktop.WmState(loop) == WmNormal) Desktop.Click(loop, 128 + 44, 128 + 16);  // "Готово"
-                      std::this_thread::sleep_for(400ms);
-                      return Desktop.WmState(loop) == WmWithdrawn;
-                  }),
+                if (Desktop.WmState(loop) == WmNormal) Desktop.Click(loop, 128 + 44, 128 + 16);  // "Готово"
+                std::this_thread::sleep_for(400ms);
+                return Desktop.WmState(loop) == WmWithdrawn;
+            }),
                   "loopback dialog"))
             return false;
         Pick({104, 160}, QStringLiteral("1"));  // channel 1 opens the level dialog
@@ -339,20 +346,22 @@ private:
         Need(Desktop.WaitFor([&] { return Desktop.WmState(loop) == WmNormal; }), "loopback dialog again");
         Desktop.Keep(Desktop.Screenshot(), "bench_finished");
         if (!Need(Desktop.WaitFor([&] {
-                      if (Desktop.WmState(Bench) == WmNormal) Desktop.Click(Bench, 696 + 30, 496 + 16);  // "Меню"
-                      std::this_thread::sleep_for(700ms);
-                      return Desktop.WmState(Bench) == WmWithdrawn;
-                  }),
+                if (Desktop.WmState(Bench) == WmNormal) Desktop.Click(Bench, 696 + 30, 496 + 16);  // "Меню"
+                std::this_thread::sleep_for(700ms);
+                return Desktop.WmState(Bench) == WmWithdrawn;
+            }),
                   "bench's \"Меню\""))
             return false;
         Loop = loop;
-        if (!Desktop.WaitFor([&] { return Desktop.IsAbove(loop, Menu); })) Seen.Dialog.push_back("after \"Меню\"");
+        if (!Desktop.WaitFor([&] { return Desktop.IsAbove(loop, Menu); }))
+            Seen.Dialog.push_back("after \"Меню\"");
         if (Desktop.TransientFor(loop) != Menu) Seen.Dialog.push_back("not transient for the menu");
         Desktop.Keep(Desktop.Screenshot(), "menu_with_loop_dialog");
         Desktop.Click(loop, 300, 190);
         Desktop.Click(Menu, 600, 560);
         std::this_thread::sleep_for(300ms);
-        if (!Desktop.WaitFor([&] { return Desktop.IsAbove(loop, Menu); })) Seen.Dialog.push_back("after a click on the menu");
+        if (!Desktop.WaitFor([&] { return Desktop.IsAbove(loop, Menu); }))
+            Seen.Dialog.push_back("after a click on the menu");
         return true;
     }
 
@@ -360,10 +369,10 @@ private:
     bool TaskStage() {
         Window task = 0;
         if (!Need(Desktop.WaitFor([&] {
-                      Desktop.Click(Menu, 56 + 84, 272 + 28);  // "Задача"
-                      std::this_thread::sleep_for(300ms);
-                      return (task = Desktop.Find("Задача")) != 0;
-                  }),
+                Desktop.Click(Menu, 56 + 84, 272 + 28);  // "Задача"
+                std::this_thread::sleep_for(300ms);
+                return (task = Desktop.Find("Задача")) != 0;
+            }),
                   "task"))
             return false;
         std::this_thread::sleep_for(500ms);
@@ -391,10 +400,10 @@ private:
         }
         if (!Need(right, "no load's counts were right")) return false;
         return Need(Desktop.WaitFor([&] {
-                        if (Desktop.WmState(task) == WmNormal) Desktop.Click(task, 688 + 44, 360 + 16);  // "Меню"
-                        std::this_thread::sleep_for(700ms);
-                        return Desktop.WmState(task) == WmWithdrawn;
-                    }),
+            if (Desktop.WmState(task) == WmNormal) Desktop.Click(task, 688 + 44, 360 + 16);  // "Меню"
+            std::this_thread::sleep_for(700ms);
+            return Desktop.WmState(task) == WmWithdrawn;
+        }),
                     "task's \"Меню\"");
     }
 
@@ -402,13 +411,14 @@ private:
     void FinalTest() {
         Window test = 0;
         if (!Need(Desktop.WaitFor([&] {
-                      Desktop.Click(Menu, 56 + 84, 344 + 28);  // "Защита"
-                      std::this_thread::sleep_for(300ms);
-                      return (test = Desktop.Find("Защита")) != 0;
-                  }),
+                Desktop.Click(Menu, 56 + 84, 344 + 28);  // "Защита"
+                std::this_thread::sleep_for(300ms);
+                return (test = Desktop.Find("Защита")) != 0;
+            }),
                   "test window"))
             return;
-        if (Desktop.TransientFor(test) != Menu) Seen.Stacking.push_back("test window not transient for the menu");
+        if (Desktop.TransientFor(test) != Menu)
+            Seen.Stacking.push_back("test window not transient for the menu");
         TryToUncover(Menu, test, "test window over the menu");
         Desktop.Keep(Desktop.Shot(test), "test_window");
         RecordTitleBar(test, false);
@@ -419,16 +429,18 @@ private:
         Seen.RowClickSelects = Desktop.Shot(test).copy(indicator) != unselected;
         Window result = 0;
         for (int question = 1; question <= 15 && result == 0; ++question) {
-            Desktop.Click(test, 40 + 8, 176 + 16);   // option 1, on its indicator
+            Desktop.Click(test, 40 + 8, 176 + 16);    // option 1, on its indicator
             Desktop.Click(test, 120 + 44, 320 + 16);  // "Готово"
             Desktop.WaitFor([&] { return (result = Desktop.Find("Результат")) != 0; }, 600ms);
         }
-        if (!Need(Desktop.WaitFor([&] { return (result = Desktop.Find("Результат")) != 0; }), "result dialog"))
+        if (!Need(Desktop.WaitFor([&] { return (result = Desktop.Find("Результат")) != 0; }),
+                  "result dialog"))
             return;
         std::this_thread::sleep_for(300ms);
         Desktop.Keep(Desktop.Screenshot(), "result_dialog");
         RecordTitleBar(result, false);
-        if (Desktop.TransientFor(result) != test) Seen.Stacking.push_back("result dialog not transient for the test window");
+        if (Desktop.TransientFor(result) != test)
+            Seen.Stacking.push_back("result dialog not transient for the test window");
         TryToUncover(test, result, "result dialog over the test window");
         TryToUncover(Menu, result, "result dialog over the menu");
         Desktop.Click(result, 56 + 44, 176 + 16);  // "В файл"

@@ -57,8 +57,10 @@ TEST_F(TDesktopWindows, MenuButtonRestoresAMinimisedStageWindow) {
     Desktop.RequestMinimize(intro);
     ASSERT_TRUE(Desktop.WaitFor([&] { return Desktop.WmState(intro) == WmIconic; }));
     Desktop.Click(menu, 64 + 84, 56 + 28);
-    EXPECT_TRUE(Desktop.WaitFor([&] { return Desktop.WmState(intro) == WmNormal && Desktop.IsAbove(intro, menu); }))
-        << "state " << Desktop.WmState(intro);
+    EXPECT_TRUE(Desktop.WaitFor([&] {
+        return Desktop.WmState(intro) == WmNormal && Desktop.IsAbove(intro, menu);
+    })) << "state "
+        << Desktop.WmState(intro);
 }
 
 // An error box stays above the window it blocks: clicks on that window's client area or title

@@ -123,6 +123,7 @@ struct TSeen {
     QImage Task;
     std::string Log;
     bool LogTxtLeft = true;
+    std::vector<std::pair<int, double>> TheoryPages;  // page, contrast of its text
     // The windows' title bars: what the window manager allows, and what the hints take away.
     std::vector<std::string> TitleBars;
 };
@@ -254,21 +255,59 @@ private:
         return Need(Desktop.WaitFor([&] { return Desktop.WmState(window) == WmWithdrawn; }), quiz.Title);
     }
 
-    // Next through the pages; every quiz that opens is passed; then the theory's "Меню".
+    // The page as the student reads it: its HTML view's text against the page's background. The
+    // view fills the panel on pages 1 and 11 to 13 and lies below the picture on pages 2 to 10.
+    void RecordTheoryPage(int page) {
+        std::this_thread::sleep_for(500ms);
+        const QImage shot = Desktop.Shot(TheoryWindow);
+        Desktop.Keep(shot, "theory_page_" + std::to_string(page));
+        const QRect view = page == 1 || page >= 11 ? QRect(0, 32, 721, 521) : QRect(0, 432, 721, 121);
+        Seen.TheoryPages.emplace_back(page, TextContrast(shot, view));
+    }
+
+    // Presses an arrow of the theory until the page area changes; false if it never does.
+    bool TurnPage(QPoint arrow, int section) {
+        const QRect content(0, 32, 721, 521);
+        const QImage before = Desktop.Shot(TheoryWindow).copy(content);
+        for (int press = 0; press < 5; ++press) {
+            Desktop.Click(TheoryWindow, arrow.x(), arrow.y());
+            const bool turned = Desktop.WaitFor(
+                [&] {
+                    return Desktop.Find(Quizzes[section - 1].Title) != 0 ||
+                           Desktop.Shot(TheoryWindow).copy(content) != before;
+                },
+                2s);
+            if (turned) return true;
+        }
+        return false;
+    }
+
+    // Next through the pages, each page's readability recorded; every quiz that opens is passed,
+    // and the gate page beneath it is seen afterwards by Back and Next; then the theory's "Меню".
     bool Theory() {
         TheoryWindow = Lesson.OpenTheory();
         if (!Need(TheoryWindow != 0, "theory")) return false;
         RecordTitleBar(TheoryWindow, false);
-        for (int section = 1, presses = 0; section <= 3 && presses < 40; ++presses) {
-            if (Desktop.Find(Quizzes[section - 1].Title) != 0) {
-                if (!PassQuiz(section)) return false;
-                ++section;
+        const QPoint next(736 + 14, 96 + 10), back(736 + 14, 152 + 10);
+        int page = 1;
+        RecordTheoryPage(page);
+        for (int section = 1; section <= 3;) {
+            if (!Need(TurnPage(next, section), "theory page " + std::to_string(page) + ": Next"))
+                return false;
+            if (Desktop.Find(Quizzes[section - 1].Title) == 0) {
+                RecordTheoryPage(++page);
                 continue;
             }
-            Lesson.PressTheoryNext(TheoryWindow);
-            Desktop.WaitFor([&] { return Desktop.Find(Quizzes[section - 1].Title) != 0; }, 400ms);
+            if (!PassQuiz(section)) return false;
+            page = section == 1 ? 4 : section == 2 ? 12 : 13;
+            RecordTheoryPage(page);
+            if (section < 3) {
+                if (!Need(TurnPage(back, section + 1), "Back")) return false;
+                RecordTheoryPage(page - 1);
+                if (!Need(TurnPage(next, section + 1), "Next after Back")) return false;
+            }
+            ++section;
         }
-        std::this_thread::sleep_for(500ms);
         Desktop.Keep(Desktop.Shot(TheoryWindow), "theory_last_page");
         // Pressed again only while the theory is there: the exit icon lies beneath.
         return Need(Desktop.WaitFor([&] {
@@ -535,6 +574,18 @@ TEST_F(TWholeLesson, PendingOptionGeometry_ClickRightOfAShortOptionSelectsIt) {
 // the window manager's buttons beside the title, needs about 160 pixels.
 TEST_F(TWholeLesson, PendingMessageBoxWidth_VerdictBoxAsWideAsItsTitle) {
     EXPECT_GE(Seen->VerdictBoxWidth, 160);
+}
+
+// Every theory page is readable: its text against its background at 4.5 : 1 or more, whatever
+// panel its HTML view lies on (pages 2 and 3 lie on a panel of the desktop colour).
+TEST_F(TWholeLesson, PendingHtmlBackground_EveryTheoryPageIsReadable) {
+    std::vector<int> seen;
+    for (const auto& [page, contrast] : Seen->TheoryPages) {
+        seen.push_back(page);
+        EXPECT_GE(contrast, 4.5) << "page " << page;
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
 }
 
 // The chassis box draws both lines of its caption ("Евроконструкив", "3U84TE"): navy text below

@@ -118,24 +118,3 @@ TEST_F(TDesktopWindows, IntroductionAndHelpPagesAreReadable) {
     Desktop.Keep(help, "help_literature");
     EXPECT_GE(TextContrast(help, QRect(160 + 24, 88 + 136, 473, 249)), 4.5);
 }
-
-// The first two theory pages, as the student finds them: the text against the page's
-// background at 4.5 : 1 or more. Page 2's view lies on a panel of the desktop colour (black);
-// it is readable once the HTML view draws a page on the page's own background whatever panel
-// it lies on (a fix made elsewhere; this test fails until it is in).
-TEST_F(TDesktopWindows, PendingHtmlBackground_TheoryPagesOneAndTwoAreReadable) {
-    TLesson lesson(Desktop);
-    lesson.Register("Петров", "Пётр", "ТК-21");
-    ASSERT_TRUE(lesson.FinishIntroduction());
-    const Window theory = lesson.OpenTheory();
-    ASSERT_NE(theory, 0u);
-    std::this_thread::sleep_for(700ms);
-    const QImage page1 = Desktop.Shot(theory);
-    Desktop.Keep(page1, "theory_page_1");
-    EXPECT_GE(TextContrast(page1, QRect(0, 32, 721, 521)), 4.5) << "page 1";
-    lesson.PressTheoryNext(theory);
-    std::this_thread::sleep_for(700ms);
-    const QImage page2 = Desktop.Shot(theory);
-    Desktop.Keep(page2, "theory_page_2");
-    EXPECT_GE(TextContrast(page2, QRect(0, 32 + 400, 721, 121)), 4.5) << "page 2";
-}

@@ -7,6 +7,7 @@
 #include "platform/controls.h"
 #include "platform/fonts.h"
 #include "shell/Lesson.h"
+#include "shell/Unit1.h"
 #include "shell/WindowKit.h"
 
 namespace ortex {
@@ -22,6 +23,8 @@ QRadioButton* MakeOption(QWidget* parent, const char* name, int top, int width, 
 }  // namespace
 
 TForm6::TForm6(TLesson& lesson) : TForm(QStringLiteral("Form6")), FLesson(lesson) {
+    // Left open beside the menu, the dialog stays above the main window.
+    SetPopupParent(lesson.Form1);
     // The designed frame of 334 x 212.
     SetClientSize(326, 179);
     SetColour(this, clr::BtnFace());

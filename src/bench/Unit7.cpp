@@ -7,6 +7,7 @@
 #include "platform/fonts.h"
 #include "platform/paths.h"
 #include "shell/Lesson.h"
+#include "shell/Unit1.h"
 #include "shell/WindowKit.h"
 
 namespace ortex {
@@ -23,6 +24,8 @@ QRadioButton* MakeOption(QWidget* parent, const char* name, int top, const char*
 }  // namespace
 
 TForm7::TForm7(TLesson& lesson) : TForm(QStringLiteral("Form7")), FLesson(lesson) {
+    // Left open beside the menu, the dialog stays above the main window.
+    SetPopupParent(lesson.Form1);
     // The designed frame of 520 x 209.
     SetClientSize(512, 176);
     SetColour(this, clr::MoneyGreen());

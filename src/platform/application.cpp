@@ -3,12 +3,41 @@
 #include "platform/application.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 
 #include "platform/form.h"
 
 namespace ortex {
+
+namespace {
+
+// The Latin letters of each Cyrillic letter, а to я; other characters stay when they are ASCII.
+QString AsciiName(const QString& text) {
+    static const char* const Letters[] = {"a",  "b",  "v",  "g",    "d", "e", "zh", "z", "i",  "y", "k",
+                                          "l",  "m",  "n",  "o",    "p", "r", "s",  "t", "u",  "f", "kh",
+                                          "ts", "ch", "sh", "shch", "",  "y", "",   "e", "yu", "ya"};
+    QString ascii;
+    for (const QChar c : text) {
+        const QChar lower = c.toLower();
+        QString part;
+        if (lower >= QChar(0x0430) && lower <= QChar(0x044F)) {
+            part = QLatin1String(Letters[lower.unicode() - 0x0430]);
+        } else if (lower == QChar(0x0451)) {
+            part = QStringLiteral("e");
+        } else if (c.unicode() < 0x80) {
+            part = c;
+        }
+        if (c != lower && !part.isEmpty()) part[0] = part[0].toUpper();
+        ascii += part;
+    }
+    return ascii;
+}
+
+}  // namespace
 
 TApplication& TApplication::Instance() {
     static TApplication* instance = new TApplication();
@@ -19,11 +48,55 @@ TApplication::TApplication() {
     // Quitting is the main form's decision alone: hiding windows must never end the program.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &TApplication::FocusWindowChanged);
+    qApp->installEventFilter(this);
 }
 
 void TApplication::SetTitle(const QString& title) {
     FTitle = title;
-    QCoreApplication::setApplicationName(title);
+    QCoreApplication::setApplicationName(AsciiName(title));
+}
+
+TForm* TApplication::FormOf(QObject* object) const {
+    if (auto* window = qobject_cast<QWindow*>(object)) {
+        for (TForm* form : FForms) {
+            if (form->windowHandle() == window) return form;
+        }
+        return nullptr;
+    }
+    if (auto* widget = qobject_cast<QWidget*>(object)) {
+        return std::find(FForms.begin(), FForms.end(), widget->window()) != FForms.end()
+                   ? static_cast<TForm*>(widget->window())
+                   : nullptr;
+    }
+    return nullptr;
+}
+
+bool TApplication::BringBlockerToFront(TForm* form) {
+    if (form == nullptr || form->isEnabled() || form->BlockedBy() == nullptr) return false;
+    TForm* blocker = form->BlockedBy();
+    while (!blocker->isEnabled() && blocker->BlockedBy() != nullptr) blocker = blocker->BlockedBy();
+    // A modal form that has been asked to close no longer holds the window beneath: the program
+    // itself brings that window forward on its way out.
+    if (!blocker->isVisible() || (blocker->InModalLoop() && blocker->ModalResult() != mrNone)) return false;
+    // Later, once the window manager has finished the click or the activation that raised the
+    // blocked window.
+    QPointer<TForm> front(blocker);
+    QTimer::singleShot(0, this, [front] {
+        if (front && front->isVisible()) front->BringToFront();
+    });
+    return true;
+}
+
+bool TApplication::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonPress:
+            if (qobject_cast<QWindow*>(watched) != nullptr) BringBlockerToFront(FormOf(watched));
+            break;
+        default:
+            break;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void TApplication::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
@@ -38,9 +111,7 @@ void TApplication::Terminate() {
     QCoreApplication::quit();
 }
 
-void TApplication::RegisterForm(TForm* form) {
-    FForms.push_back(form);
-}
+void TApplication::RegisterForm(TForm* form) { FForms.push_back(form); }
 
 void TApplication::UnregisterForm(TForm* form) {
     FForms.erase(std::remove(FForms.begin(), FForms.end(), form), FForms.end());
@@ -53,6 +124,8 @@ void TApplication::FocusWindowChanged(QWindow* window) {
     // any other top-level window leave the active form as it was, so coming back from them to the
     // same form fires nothing.
     if (window == nullptr) return;
+    // A blocked form never becomes the active one: the form that blocks it comes back instead.
+    if (BringBlockerToFront(FormOf(window))) return;
     for (TForm* form : FForms) {
         if (form->windowHandle() == window) {
             if (form != FActiveForm) {

@@ -19,7 +19,8 @@ public:
     // The one instance; created on first use. A QApplication must exist before.
     static TApplication& Instance();
 
-    // Sets the name under which the program as a whole is listed ("Ортекс").
+    // Sets the name under which the program as a whole is listed ("Ортекс"). The window class
+    // that window managers read is a Latin-1 property: it gets the title's ASCII form.
     void SetTitle(const QString& title);
     QString Title() const { return FTitle; }
 
@@ -42,9 +43,15 @@ public:
     void UnregisterForm(TForm* form);
     const std::vector<TForm*>& Forms() const { return FForms; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     TApplication();
     void FocusWindowChanged(QWindow* window);
+    TForm* FormOf(QObject* object) const;
+    // A click on or the activation of a disabled form brings the form that blocks it back.
+    bool BringBlockerToFront(TForm* form);
 
     QString FTitle;
     TForm* FMainForm = nullptr;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QEventLoop>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <vector>
@@ -20,6 +21,12 @@ enum TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2 };
 // form closes when control is back in its own loop, so of two nested modal forms asked to
 // close from the inner one, the inner closes first and the outer after the code that opened
 // the inner form has returned.
+//
+// At a real desktop a modal form is transient for the window beneath it (the form that was
+// active, else the main form) and every window it disables is blocked by it: a click on a
+// blocked window, or its activation by any route, brings the blocking form back to the front.
+// ShowOver gives the same stacking and blocking without a loop: the form beneath stays
+// disabled while this one is shown, and everything else stays usable.
 class TForm : public QWidget {
     Q_OBJECT
 public:
@@ -28,8 +35,16 @@ public:
 
     void Show();          // visible, on top, focused
     void Hide();          // hidden; on a modal form the same as Close
-    void BringToFront();  // raise and focus, making it visible if hidden
+    void BringToFront();  // raise and focus, making it visible if hidden, restoring it if minimised
     void Close();
+
+    // Shows this form above beneath, which stays disabled and blocked by it until this form is
+    // hidden; not modal, nothing waits.
+    void ShowOver(TForm* beneath);
+    // A modeless form that stays above parent whenever both are shown (transient for it).
+    void SetPopupParent(TForm* parent);
+    // The form that a click on or activation of this disabled form brings to the front.
+    TForm* BlockedBy() const { return FBlockedBy; }
 
     int ShowModal();
     bool InModalLoop() const { return FModalLoop != nullptr; }
@@ -44,7 +59,8 @@ public:
     void Maximize();
 
     // false: a title bar without buttons (no system menu, minimise, maximise or close box);
-    // every close request from the window manager is then refused.
+    // every close request from the window manager is then refused, and a minimised form is
+    // restored at once.
     void SetTitleButtons(bool shown);
     bool HasTitleButtons() const { return FTitleButtons; }
 
@@ -59,11 +75,21 @@ protected:
     virtual void FormActivate() {}  // the activation notice
     virtual void FormShow() {}      // every showing
 
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     void CloseNow();  // runs the close handler and hides
+    // Makes the next mapping of the window transient for parent (none: no transient parent).
+    void SetTransientFor(TForm* parent);
+    void Unblock();  // enables the form beneath of ShowOver again
+    void WriteDecorations();
+
+    QPointer<TForm> FPopupParent;
+    QPointer<TForm> FBlockedBy;
+    QPointer<TForm> FOver;  // the form that ShowOver disabled beneath this one
 
     QEventLoop* FModalLoop = nullptr;
     int FModalResult = mrNone;

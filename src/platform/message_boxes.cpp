@@ -9,7 +9,11 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
+
+#include "platform/application.h"
+#include "platform/form.h"
 
 namespace ortex {
 
@@ -76,6 +80,14 @@ void ShowBox(TBoxKind kind, const QString& title, const QString& text, QMessageB
     QEventLoop loop;
     QObject::connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);
     box.setWindowModality(Qt::ApplicationModal);
+    // At a desktop the box is transient for the window the student was working in, so that the
+    // window manager keeps it above that window.
+    box.winId();
+    TForm* beneath = Application().ActiveForm();
+    if (beneath == nullptr || !beneath->isVisible()) beneath = Application().MainForm();
+    if (beneath != nullptr && beneath->isVisible() && box.windowHandle() != nullptr) {
+        box.windowHandle()->setTransientParent(beneath->windowHandle());
+    }
     box.show();
     if (box.isVisible()) loop.exec(QEventLoop::DialogExec);
 }

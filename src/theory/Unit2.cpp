@@ -113,11 +113,12 @@ void TForm2::LoadPage(TTheoryBrowser browser, const std::string& file) {
     FBrowsers[static_cast<size_t>(browser)]->Navigate(WorkPath(file));
 }
 
+// The quiz lies over this window, which cannot be navigated until the quiz is passed.
 void TForm2::OpenQuiz(int section) {
     switch (section) {
-    case 1: FLesson.Form10->BringToFront(); break;
-    case 2: FLesson.Form11->BringToFront(); break;
-    case 3: FLesson.Form12->BringToFront(); break;
+    case 1: FLesson.Form10->ShowOver(this); break;
+    case 2: FLesson.Form11->ShowOver(this); break;
+    case 3: FLesson.Form12->ShowOver(this); break;
     default: break;
     }
 }

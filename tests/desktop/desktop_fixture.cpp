@@ -1,0 +1,579 @@
+// The real desktop for tests: an own X server and window manager, the real lesson program in a
+// scratch lesson directory, synthetic input and what the X server reports.
+#include "desktop/desktop_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+// The X headers last: their macros (Bool, Status, None...) break Qt's headers.
+// clang-format off
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+// clang-format on
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace ortex::desktop {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Fail(const std::string& what) { throw std::runtime_error(what); }
+
+// Windows come and go while a test reads them: a request about a window that has just gone
+// fails, and the reader sees an empty property instead of the process ending.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+std::vector<std::string> CurrentEnvironment(const std::vector<std::string>& overrides) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        const std::string key = entry.substr(0, entry.find('='));
+        const bool replaced = std::any_of(overrides.begin(), overrides.end(), [&](const std::string& o) {
+            return o.substr(0, o.find('=')) == key;
+        });
+        if (!replaced) env.push_back(entry);
+    }
+    for (const auto& o : overrides) {
+        if (o.find('=') != std::string::npos) env.push_back(o);
+    }
+    return env;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+TChild::TChild(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+               const std::string& dir, int keepFd, bool quiet) {
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    FPid = fork();
+    if (FPid < 0) Fail("fork failed");
+    if (FPid == 0) {
+        setpgid(0, 0);
+        if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(126);
+        const int null = open("/dev/null", O_RDWR);
+        if (null >= 0) {
+            dup2(null, STDIN_FILENO);
+            if (std::getenv("ORTEX_DESKTOP_VERBOSE") == nullptr) {
+                dup2(null, STDOUT_FILENO);
+                if (quiet) dup2(null, STDERR_FILENO);
+            }
+        }
+        for (int fd = 3; fd < 1024; ++fd) {
+            if (fd != keepFd) close(fd);
+        }
+        execvpe(args[0], args.data(), envp.data());
+        _exit(127);
+    }
+}
+
+TChild::TChild(TChild&& other) noexcept : FPid(other.FPid) { other.FPid = -1; }
+
+TChild& TChild::operator=(TChild&& other) noexcept {
+    if (this != &other) {
+        Stop();
+        FPid = other.FPid;
+        other.FPid = -1;
+    }
+    return *this;
+}
+
+TChild::~TChild() { Stop(); }
+
+bool TChild::Running() {
+    if (FPid <= 0) return false;
+    int status = 0;
+    if (waitpid(FPid, &status, WNOHANG) == FPid) {
+        FPid = -1;
+        return false;
+    }
+    return true;
+}
+
+void TChild::Stop() {
+    if (FPid <= 0) return;
+    kill(FPid, SIGTERM);
+    for (int i = 0; i < 200; ++i) {
+        if (!Running()) return;
+        std::this_thread::sleep_for(10ms);
+    }
+    kill(FPid, SIGKILL);
+    waitpid(FPid, nullptr, 0);
+    FPid = -1;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TDesktop::TDesktop() {
+    const char* wm = std::getenv("ORTEX_DESKTOP_WM");
+    FWm = wm != nullptr && *wm != '\0' ? wm : "openbox";
+    int fds[2];
+    if (pipe(fds) != 0) Fail("pipe failed");
+    // Xvfb picks a free display itself and writes its number to the pipe once it is ready.
+    FServer = TChild({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
+                      "-nolisten", "tcp", "-noreset"},
+                     CurrentEnvironment({}), "", fds[1], true);
+    close(fds[1]);
+    std::string number;
+    char c = 0;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) Fail("Xvfb did not start");
+    FDisplayName = ":" + number;
+    XSetErrorHandler(IgnoreXError);
+    FX = XOpenDisplay(FDisplayName.c_str());
+    if (FX == nullptr) Fail("cannot open " + FDisplayName);
+    MapTypingKeys();
+    FWmProcess = TChild({FWm}, CurrentEnvironment({"DISPLAY=" + FDisplayName}), "", -1, true);
+    // The window manager is running once it has announced itself on the root window.
+    const bool ready = WaitFor([this] {
+        const auto check = Cardinals(DefaultRootWindow(FX), "_NET_SUPPORTING_WM_CHECK", "WINDOW");
+        return !check.empty() && check[0] != 0;
+    });
+    if (!ready) Fail("window manager " + FWm + " did not start");
+}
+
+TDesktop::~TDesktop() {
+    if (FX != nullptr) XCloseDisplay(FX);
+    FWmProcess.Stop();
+    FServer.Stop();
+}
+
+bool TDesktop::WaitFor(const std::function<bool()>& done, TMs timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (true) {
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
+long TDesktop::Atom(const char* name) { return static_cast<long>(XInternAtom(FX, name, False)); }
+
+std::vector<long> TDesktop::Cardinals(Window window, const char* property, const char* type) {
+    ::Atom actual = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const ::Atom wanted = type == nullptr ? AnyPropertyType : static_cast<::Atom>(Atom(type));
+    std::vector<long> values;
+    XSync(FX, False);
+    if (XGetWindowProperty(FX, window, static_cast<::Atom>(Atom(property)), 0, 1024, False, wanted, &actual,
+                           &format, &count, &after, &data) == Success &&
+        data != nullptr) {
+        if (format == 32) {
+            const long* longs = reinterpret_cast<const long*>(data);
+            values.assign(longs, longs + count);
+        }
+        XFree(data);
+    }
+    return values;
+}
+
+std::string TDesktop::StringProperty(Window window, const char* property) {
+    ::Atom actual = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string text;
+    XSync(FX, False);
+    if (XGetWindowProperty(FX, window, static_cast<::Atom>(Atom(property)), 0, 4096, False, AnyPropertyType,
+                           &actual, &format, &count, &after, &data) == Success &&
+        data != nullptr) {
+        if (format == 8) text.assign(reinterpret_cast<const char*>(data), count);
+        XFree(data);
+    }
+    return text;
+}
+
+std::vector<std::string> TDesktop::AtomNames(Window window, const char* property) {
+    std::vector<std::string> names;
+    for (long atom : Cardinals(window, property, "ATOM")) {
+        char* name = XGetAtomName(FX, static_cast<::Atom>(atom));
+        if (name != nullptr) {
+            names.emplace_back(name);
+            XFree(name);
+        }
+    }
+    return names;
+}
+
+std::vector<Window> TDesktop::Stacking() {
+    std::vector<Window> windows;
+    for (long w : Cardinals(DefaultRootWindow(FX), "_NET_CLIENT_LIST_STACKING", "WINDOW")) {
+        windows.push_back(static_cast<Window>(w));
+    }
+    return windows;
+}
+
+std::string TDesktop::Title(Window window) { return StringProperty(window, "_NET_WM_NAME"); }
+
+Window TDesktop::Find(const std::string& title) {
+    const auto windows = Stacking();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        if (Title(*it) == title && WmState(*it) != 0) return *it;
+    }
+    return 0;
+}
+
+Window TDesktop::WaitForWindow(const std::string& title, TMs timeout) {
+    Window found = 0;
+    WaitFor([&] { return (found = Find(title)) != 0; }, timeout);
+    if (found == 0) Fail("no window \"" + title + "\"");
+    return found;
+}
+
+bool TDesktop::IsAbove(Window a, Window b) {
+    const auto windows = Stacking();
+    const auto ia = std::find(windows.begin(), windows.end(), a);
+    const auto ib = std::find(windows.begin(), windows.end(), b);
+    return ia != windows.end() && ib != windows.end() && ia > ib;
+}
+
+Window TDesktop::Top() {
+    const auto windows = Stacking();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        if (WmState(*it) == WmNormal) return *it;
+    }
+    return 0;
+}
+
+Window TDesktop::TransientFor(Window window) {
+    Window parent = 0;
+    XSync(FX, False);
+    if (XGetTransientForHint(FX, window, &parent) == 0) return 0;
+    return parent;
+}
+
+long TDesktop::WmState(Window window) {
+    const auto state = Cardinals(window, "WM_STATE", "WM_STATE");
+    return state.empty() ? 0 : state[0];
+}
+
+Window TDesktop::ActiveWindow() {
+    const auto active = Cardinals(DefaultRootWindow(FX), "_NET_ACTIVE_WINDOW", "WINDOW");
+    return active.empty() ? 0 : static_cast<Window>(active[0]);
+}
+
+QRect TDesktop::ClientRect(Window window) {
+    XWindowAttributes attributes{};
+    XSync(FX, False);
+    if (XGetWindowAttributes(FX, window, &attributes) == 0) return {};
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(FX, window, DefaultRootWindow(FX), 0, 0, &x, &y, &child);
+    return {x, y, attributes.width, attributes.height};
+}
+
+QRect TDesktop::FrameRect(Window window) {
+    const QRect client = ClientRect(window);
+    const auto extents = Cardinals(window, "_NET_FRAME_EXTENTS", "CARDINAL");  // left, right, top, bottom
+    if (extents.size() != 4) return client;
+    return client.adjusted(static_cast<int>(-extents[0]), static_cast<int>(-extents[2]),
+                           static_cast<int>(extents[1]), static_cast<int>(extents[3]));
+}
+
+void TDesktop::MoveTo(QPoint screen) {
+    XTestFakeMotionEvent(FX, -1, screen.x(), screen.y(), CurrentTime);
+    XSync(FX, False);
+}
+
+void TDesktop::ClickAt(QPoint screen) {
+    MoveTo(screen);
+    std::this_thread::sleep_for(30ms);
+    XTestFakeButtonEvent(FX, 1, True, CurrentTime);
+    XSync(FX, False);
+    std::this_thread::sleep_for(30ms);
+    XTestFakeButtonEvent(FX, 1, False, CurrentTime);
+    XSync(FX, False);
+}
+
+void TDesktop::Click(Window window, int x, int y) { ClickAt(ClientRect(window).topLeft() + QPoint(x, y)); }
+
+void TDesktop::Key(const char* keysym, const char* modifier) {
+    const KeyCode code = XKeysymToKeycode(FX, XStringToKeysym(keysym));
+    if (code == 0) Fail(std::string("no key ") + keysym);
+    const KeyCode held = modifier != nullptr ? XKeysymToKeycode(FX, XStringToKeysym(modifier)) : 0;
+    if (held != 0) XTestFakeKeyEvent(FX, held, True, CurrentTime);
+    XTestFakeKeyEvent(FX, code, True, CurrentTime);
+    XTestFakeKeyEvent(FX, code, False, CurrentTime);
+    if (held != 0) XTestFakeKeyEvent(FX, held, False, CurrentTime);
+    XSync(FX, False);
+    std::this_thread::sleep_for(20ms);
+}
+
+// Cyrillic letters get keys of their own, lower case on the first level and capitals on the
+// second, once, before any program starts: a keyboard map that changes while a program reads
+// keys loses characters.
+void TDesktop::MapTypingKeys() {
+    int first = 0, last = 0;
+    XDisplayKeycodes(FX, &first, &last);
+    int perCode = 0;
+    KeySym* map = XGetKeyboardMapping(FX, static_cast<KeyCode>(first), last - first + 1, &perCode);
+    // Keys without symbols first, then the vendor keys (XF86...) that no test presses.
+    std::vector<int> free, vendor;
+    for (int code = first; code <= last; ++code) {
+        bool empty = true;
+        for (int i = 0; i < perCode; ++i) empty = empty && map[(code - first) * perCode + i] == NoSymbol;
+        const KeySym sym = map[(code - first) * perCode];
+        if (empty) {
+            free.push_back(code);
+        } else if (sym >= 0x1008FF00 && sym <= 0x1008FFFF) {
+            vendor.push_back(code);
+        }
+    }
+    free.insert(free.end(), vendor.begin(), vendor.end());
+    XFree(map);
+    std::vector<unsigned> letters;
+    for (unsigned c = 0x0430; c <= 0x044F; ++c) letters.push_back(c);
+    letters.push_back(0x0451);
+    if (free.size() < letters.size()) Fail("not enough free key codes");
+    for (size_t i = 0; i < letters.size(); ++i) {
+        const unsigned lower = letters[i];
+        const unsigned upper = lower == 0x0451 ? 0x0401 : lower - 0x20;
+        KeySym syms[2] = {0x01000000 | lower, 0x01000000 | upper};
+        XChangeKeyboardMapping(FX, free[i], 2, syms, 1);
+        FTyping.emplace_back(lower, free[i]);
+        FTyping.emplace_back(upper, -free[i]);  // negative: the second level, with Shift
+    }
+    XSync(FX, False);
+}
+
+void TDesktop::Type(const QString& text) {
+    const KeyCode shift = XKeysymToKeycode(FX, XK_Shift_L);
+    for (const QChar ch : text) {
+        int code = 0;
+        for (const auto& [c, k] : FTyping) {
+            if (c == ch.unicode()) code = k;
+        }
+        bool shifted = code < 0;
+        if (code == 0) {
+            const char ascii[2] = {static_cast<char>(ch.toLatin1()), 0};
+            KeySym sym = ch == QLatin1Char(' ') ? XK_space : XStringToKeysym(ascii);
+            if (ch == QLatin1Char(',')) sym = XK_comma;
+            if (ch == QLatin1Char('-')) sym = XK_minus;
+            if (ch == QLatin1Char('.')) sym = XK_period;
+            code = XKeysymToKeycode(FX, sym);
+            if (code == 0) Fail("cannot type " + QString(ch).toStdString());
+            KeySym lower = 0, upper = 0;
+            XConvertCase(sym, &lower, &upper);
+            shifted = sym != lower;
+        }
+        const auto keycode = static_cast<KeyCode>(std::abs(code));
+        if (shifted) XTestFakeKeyEvent(FX, shift, True, CurrentTime);
+        XTestFakeKeyEvent(FX, keycode, True, CurrentTime);
+        XTestFakeKeyEvent(FX, keycode, False, CurrentTime);
+        if (shifted) XTestFakeKeyEvent(FX, shift, False, CurrentTime);
+        XSync(FX, False);
+        std::this_thread::sleep_for(15ms);
+    }
+}
+
+void TDesktop::SendToWm(Window window, const char* type, long a0, long a1, long a2) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = static_cast<::Atom>(Atom(type));
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = a0;
+    event.xclient.data.l[1] = a1;
+    event.xclient.data.l[2] = a2;
+    XSendEvent(FX, DefaultRootWindow(FX), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(FX, False);
+}
+
+void TDesktop::RequestActivate(Window window) { SendToWm(window, "_NET_ACTIVE_WINDOW", 2, CurrentTime); }
+
+void TDesktop::RequestMinimize(Window window) { SendToWm(window, "WM_CHANGE_STATE", IconicState); }
+
+void TDesktop::RequestClose(Window window) { SendToWm(window, "_NET_CLOSE_WINDOW", CurrentTime, 2); }
+
+QImage TDesktop::Screenshot() {
+    const Window root = DefaultRootWindow(FX);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(FX, root, &attributes);
+    XImage* image = XGetImage(FX, root, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (image == nullptr) Fail("no screenshot");
+    QImage shot(attributes.width, attributes.height, QImage::Format_RGB32);
+    for (int y = 0; y < attributes.height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(shot.scanLine(y));
+        for (int x = 0; x < attributes.width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            line[x] = qRgb(static_cast<int>((pixel >> 16) & 0xFF), static_cast<int>((pixel >> 8) & 0xFF),
+                           static_cast<int>(pixel & 0xFF));
+        }
+    }
+    XDestroyImage(image);
+    return shot;
+}
+
+QImage TDesktop::Shot(Window window) { return Screenshot().copy(ClientRect(window)); }
+
+void TDesktop::Keep(const QImage& image, const std::string& name) {
+    const QString dir = QStringLiteral(ORTEX_SHOT_DIR);
+    QDir().mkpath(dir);
+    image.save(dir + QLatin1Char('/') + QString::fromStdString(name) + QStringLiteral(".png"));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TLesson::TLesson(TDesktop& desktop, bool start) : FDesktop(desktop) {
+    std::string pattern = (fs::temp_directory_path() / "ortex-desktop-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) Fail("mkdtemp failed");
+    FDir = pattern;
+    // Another build of the program may be named, e.g. to see a test fail on an older one.
+    const char* program = std::getenv("ORTEX_DESKTOP_PROGRAM");
+    fs::copy_file(program != nullptr && *program != '\0' ? program : ORTEX_PROGRAM, FDir + "/ortex");
+    for (const char* dir : {"html", "HTML", "Рисунки"}) {
+        fs::copy(fs::path(ORTEX_CONTENT_DIR) / dir, fs::path(FDir) / dir, fs::copy_options::recursive);
+    }
+    if (start) Start();
+}
+
+TLesson::~TLesson() {
+    FProgram.Stop();
+    std::error_code ignored;
+    fs::remove_all(FDir, ignored);
+}
+
+void TLesson::Start() {
+    FProgram = TChild({FDir + "/ortex"},
+                      CurrentEnvironment({"DISPLAY=" + FDesktop.DisplayName(), "QT_QPA_PLATFORM=xcb",
+                                          "QT_ACCESSIBILITY=0", "LC_ALL=C.UTF-8"}),
+                      FDir);
+}
+
+std::string TLesson::ReadFile(const std::string& name) const {
+    std::ifstream in(FDir + "/" + name, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+bool TLesson::Exists(const std::string& name) const { return fs::exists(FDir + "/" + name); }
+
+void TLesson::Register(const QString& surname, const QString& name, const QString& group) {
+    const Window menu = Menu();
+    // The cover's "Начать работу", then the three fields of the registration panel.
+    FDesktop.WaitFor([&] { return FDesktop.WmState(menu) == WmNormal; });
+    FDesktop.Click(menu, 336 + 100, 352 + 40);
+    std::this_thread::sleep_for(300ms);
+    FDesktop.Click(menu, 176 + 240 + 80, 208 + 56 + 10);
+    FDesktop.Type(surname);
+    FDesktop.Key("Tab");
+    FDesktop.Type(name);
+    FDesktop.Key("Tab");
+    FDesktop.Type(group);
+    FDesktop.Click(menu, 176 + 392 + 44, 208 + 192 + 16);
+}
+
+bool TLesson::FinishIntroduction() {
+    const Window menu = Menu();
+    if (!FDesktop.WaitFor([&] { return Exists("Test.txt"); })) return false;
+    FDesktop.Click(menu, 64 + 84, 56 + 28);
+    const Window intro = FDesktop.WaitForWindow("Введение");
+    FDesktop.Click(intro, 640 + 76, 8 + 12);  // "Сертификация" shows "Меню"
+    // Pressed again only while the introduction is still there: below it lies the exit icon.
+    return FDesktop.WaitFor([&] {
+        if (FDesktop.WmState(intro) == WmNormal) FDesktop.Click(intro, 704 + 44, 512 + 16);
+        std::this_thread::sleep_for(500ms);
+        return FDesktop.WmState(intro) == WmWithdrawn;
+    });
+}
+
+Window TLesson::OpenTheory() {
+    const Window menu = Menu();
+    Window theory = 0;
+    FDesktop.WaitFor([&] {
+        FDesktop.Click(menu, 56 + 84, 128 + 28);  // "Теория", once it is shown
+        std::this_thread::sleep_for(200ms);
+        return (theory = FDesktop.Find("Теория")) != 0;
+    });
+    if (theory == 0) {
+        FDesktop.Keep(FDesktop.Screenshot(), "no_theory");
+        return 0;
+    }
+    FDesktop.WaitFor([&] { return FDesktop.HasState(theory, "_NET_WM_STATE_MAXIMIZED_VERT"); });
+    return theory;
+}
+
+void TLesson::PressTheoryNext(Window theory) {
+    FDesktop.Click(theory, 736 + 14, 96 + 10);
+    std::this_thread::sleep_for(150ms);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+double Luminance(QRgb c) {
+    auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+}
+
+}  // namespace
+
+double Contrast(QRgb a, QRgb b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+double TextContrast(const QImage& image, const QRect& region, double minShare) {
+    QHash<QRgb, int> counts;
+    const QRect r = region.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) ++counts[image.pixel(x, y) & 0xFFFFFF];
+    }
+    if (counts.isEmpty()) return 1.0;
+    QRgb background = 0;
+    int most = -1;
+    for (auto it = counts.begin(); it != counts.end(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    }
+    // Colours sorted by contrast against the background, highest first; the text is the most
+    // contrasting colour group that is not a stray pixel.
+    std::vector<std::pair<double, int>> byContrast;
+    for (auto it = counts.begin(); it != counts.end(); ++it) {
+        byContrast.emplace_back(Contrast(it.key(), background), it.value());
+    }
+    std::sort(byContrast.begin(), byContrast.end(), [](auto& a, auto& b) { return a.first > b.first; });
+    const double needed = minShare * r.width() * r.height();
+    int seen = 0;
+    for (const auto& [contrast, count] : byContrast) {
+        seen += count;
+        if (seen >= needed) return contrast;
+    }
+    return 1.0;
+}
+
+}  // namespace ortex::desktop

@@ -1,0 +1,156 @@
+// The real desktop for tests: an own X server and window manager, the real lesson program in a
+// scratch lesson directory, synthetic input and what the X server reports.
+#pragma once
+
+#include <sys/types.h>
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct _XDisplay;
+
+namespace ortex::desktop {
+
+// The X types, without the macros of the X headers.
+using Window = unsigned long;
+using Display = _XDisplay;
+constexpr long WmWithdrawn = 0, WmNormal = 1, WmIconic = 3;  // WM_STATE
+
+using namespace std::chrono_literals;
+using TMs = std::chrono::milliseconds;
+
+// Long enough for a loaded two-core machine and the sanitizer build; every wait polls.
+constexpr TMs Patience = 30s;
+
+// A child process, ended (SIGTERM, then SIGKILL) when this goes.
+class TChild {
+public:
+    TChild() = default;
+    TChild(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& dir,
+           int keepFd = -1, bool quiet = false);  // quiet: no standard error either
+    TChild(TChild&& other) noexcept;
+    TChild& operator=(TChild&& other) noexcept;
+    ~TChild();
+    bool Running();
+    void Stop();
+    pid_t Pid() const { return FPid; }
+
+private:
+    pid_t FPid = -1;
+};
+
+// An X server (Xvfb on a free display, 1280 x 1024) with a window manager (openbox unless the
+// environment names another in ORTEX_DESKTOP_WM), and one connection to it.
+class TDesktop {
+public:
+    TDesktop();
+    ~TDesktop();
+    TDesktop(const TDesktop&) = delete;
+    TDesktop& operator=(const TDesktop&) = delete;
+
+    const std::string& DisplayName() const { return FDisplayName; }
+    const std::string& WindowManager() const { return FWm; }
+    Display* X() const { return FX; }
+
+    // Polls until done() holds; false after the timeout.
+    bool WaitFor(const std::function<bool()>& done, TMs timeout = Patience);
+
+    // The managed windows, bottom of the stacking order first.
+    std::vector<Window> Stacking();
+    std::string Title(Window window);
+    // The managed window of that exact title (0 if none).
+    Window Find(const std::string& title);
+    Window WaitForWindow(const std::string& title, TMs timeout = Patience);
+    // True when a lies above b in the stacking order.
+    bool IsAbove(Window a, Window b);
+    Window Top();  // the topmost managed window
+
+    // Property readers.
+    std::vector<std::string> AtomNames(Window window, const char* property);
+    std::vector<long> Cardinals(Window window, const char* property, const char* type = nullptr);
+    std::string StringProperty(Window window, const char* property);  // raw bytes
+    Window TransientFor(Window window);
+    long WmState(Window window);  // 1 normal, 3 iconic, 0 withdrawn
+    bool HasState(Window window, const char* state) {
+        for (const auto& s : AtomNames(window, "_NET_WM_STATE"))
+            if (s == state) return true;
+        return false;
+    }
+    Window ActiveWindow();
+    QRect ClientRect(Window window);  // the client area on the screen
+    QRect FrameRect(Window window);   // the client area with the window manager's frame
+
+    // Input, all through XTest.
+    void MoveTo(QPoint screen);
+    void ClickAt(QPoint screen);
+    // A point given in the client coordinates of the window.
+    void Click(Window window, int x, int y);
+    void Key(const char* keysym, const char* modifier = nullptr);  // modifier: e.g. "Alt_L"
+    void Type(const QString& text);
+
+    // What other programs can ask of the window manager.
+    void RequestActivate(Window window);  // as a pager or task bar does
+    void RequestMinimize(Window window);  // as the minimise button does
+    void RequestClose(Window window);     // as the close box does
+
+    QImage Screenshot();
+    QImage Shot(Window window);  // the client area
+    // Saves a picture for a reader under the build directory's shots folder.
+    static void Keep(const QImage& image, const std::string& name);
+
+private:
+    long Atom(const char* name);
+    void MapTypingKeys();
+    void SendToWm(Window window, const char* type, long a0, long a1 = 0, long a2 = 0);
+
+    TChild FServer;
+    TChild FWmProcess;
+    std::string FDisplayName;
+    std::string FWm;
+    Display* FX = nullptr;
+    std::vector<std::pair<unsigned, int>> FTyping;  // character, keycode
+};
+
+// A lesson directory laid out as an installation (program with html/ beside it, HTML/ and
+// Рисунки/ in the working directory) and the real program running in it at the desktop.
+class TLesson {
+public:
+    // Start false: prepare the directory first (Dir), then call Start.
+    explicit TLesson(TDesktop& desktop, bool start = true);
+    ~TLesson();
+    void Start();
+    bool Running() { return FProgram.Running(); }
+    const std::string& Dir() const { return FDir; }
+    std::string ReadFile(const std::string& name) const;  // empty when missing
+    bool Exists(const std::string& name) const;
+
+    // The windows by title, waiting for them.
+    Window Menu() { return FDesktop.WaitForWindow("Меню"); }
+
+    // Cover, registration with the three texts typed, "Готово".
+    void Register(const QString& surname, const QString& name, const QString& group);
+    // After registration: "Введение", "Сертификация", its "Меню"; false if it did not close.
+    bool FinishIntroduction();
+    // "Теория" from the menu, once it is unlocked; the maximised theory window (0 if none).
+    Window OpenTheory();
+    void PressTheoryNext(Window theory);
+
+private:
+    TDesktop& FDesktop;
+    std::string FDir;
+    TChild FProgram;
+};
+
+// Relative luminance contrast of two colours (1 to 21).
+double Contrast(QRgb a, QRgb b);
+// The contrast of the text in a region: between the region's most common colour (the
+// background) and the colour farthest from it that covers at least minShare of the region.
+double TextContrast(const QImage& image, const QRect& region, double minShare = 0.002);
+
+}  // namespace ortex::desktop

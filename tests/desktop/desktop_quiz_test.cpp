@@ -1,0 +1,119 @@
+// The section quiz at a real desktop: a title bar without buttons, no minimising, and the gate
+// over the theory holding by every route a desktop offers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "desktop/desktop_fixture.h"
+
+using namespace ortex::desktop;
+
+namespace {
+
+const char* const Quiz1 = "Вопросы раздела \"Структурная схема\"";
+const char* const Quiz2 = "Вопросы раздела \"Типы соединений\"";
+
+bool Has(const std::vector<std::string>& list, const std::string& item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+// Registered, introduction finished, theory opened and its Next arrow pressed up to the first
+// gate: the first quiz lies over the theory.
+class TQuizDesktop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Lesson.Register("Сидоров", "Семён", "ТК-22");
+        Menu = Lesson.Menu();
+        ASSERT_TRUE(Lesson.FinishIntroduction());
+        Theory = Lesson.OpenTheory();
+        ASSERT_NE(Theory, 0u);
+        ASSERT_TRUE(Desktop.WaitFor([&] {
+            PressNext();
+            return Desktop.Find(Quiz1) != 0;
+        }));
+        Quiz = Desktop.WaitForWindow(Quiz1);
+        Desktop.Keep(Desktop.Screenshot(), "quiz1");
+    }
+
+    void PressNext() { Lesson.PressTheoryNext(Theory); }
+
+    bool QuizOnTop() {
+        return Desktop.WaitFor([&] { return Desktop.WmState(Quiz) == WmNormal && Desktop.Top() == Quiz; });
+    }
+
+    TDesktop Desktop;
+    TLesson Lesson{Desktop};
+    Window Menu = 0, Theory = 0, Quiz = 0;
+};
+
+}  // namespace
+
+TEST_F(TQuizDesktop, QuizHasATitleBarWithoutButtonsAndCannotBeMinimisedOrClosed) {
+    EXPECT_EQ(Desktop.TransientFor(Quiz), Theory);
+    // flags, functions, decorations: functions and decorations both given; a title and a border,
+    // no window menu, minimise or maximise button; neither minimising nor closing.
+    const auto hints = Desktop.Cardinals(Quiz, "_MOTIF_WM_HINTS");
+    ASSERT_GE(hints.size(), 3u);
+    EXPECT_EQ(hints[0] & 3, 3);
+    EXPECT_EQ(hints[1] & (1 << 0 | 1 << 3 | 1 << 5), 0) << "functions " << hints[1];
+    EXPECT_NE(hints[2] & (1 << 3), 0) << "decorations " << hints[2];
+    EXPECT_EQ(hints[2] & (1 << 0 | 1 << 4 | 1 << 5 | 1 << 6), 0) << "decorations " << hints[2];
+    // Openbox draws its own buttons whatever the hints say; other window managers follow them.
+    if (Desktop.WindowManager() != "openbox") {
+        const auto actions = Desktop.AtomNames(Quiz, "_NET_WM_ALLOWED_ACTIONS");
+        EXPECT_FALSE(Has(actions, "_NET_WM_ACTION_MINIMIZE"));
+        EXPECT_FALSE(Has(actions, "_NET_WM_ACTION_CLOSE"));
+    }
+    // The window manager may show the icon for a moment; the quiz comes back by itself.
+    Desktop.RequestMinimize(Quiz);
+    Desktop.WaitFor([&] { return Desktop.WmState(Quiz) == WmIconic; }, 1s);
+    EXPECT_TRUE(QuizOnTop()) << "state " << Desktop.WmState(Quiz);
+    Desktop.RequestClose(Quiz);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(QuizOnTop());
+}
+
+// Whatever brings the theory forward (the quiz minimised, a pager or task bar activating the
+// theory, the menu's "Теория"), the theory's Next arrow does not go on while the quiz is open: ten
+// presses would otherwise reach the second quiz.
+TEST_F(TQuizDesktop, TheoryBeneathAnOpenQuizCannotBeNavigatedByAnyRoute) {
+    struct TRoute {
+        const char* Name;
+        std::function<void()> Uncover;
+    };
+    const TRoute routes[] = {
+        {"minimise the quiz", [&] { Desktop.RequestMinimize(Quiz); }},
+        {"activate the theory", [&] { Desktop.RequestActivate(Theory); }},
+        {"the menu's \"Теория\"",
+         [&] {
+             Desktop.RequestActivate(Menu);
+             std::this_thread::sleep_for(200ms);
+             Desktop.Click(Menu, 56 + 84, 128 + 28);
+         }},
+    };
+    for (const TRoute& route : routes) {
+        route.Uncover();
+        for (int i = 0; i < 10; ++i) PressNext();
+        EXPECT_EQ(Desktop.Find(Quiz2), 0u) << route.Name;
+        EXPECT_TRUE(QuizOnTop()) << route.Name << ": state " << Desktop.WmState(Quiz) << ", top \""
+                                 << Desktop.Title(Desktop.Top()) << "\"";
+    }
+}
+
+// The verdict box stays above the quiz it blocks: a click on the quiz brings it back.
+TEST_F(TQuizDesktop, VerdictBoxStaysAboveTheQuiz) {
+    Desktop.Click(Quiz, 265 + 6, 89 + 8);  // "16" for the first question: a wrong answer
+    std::this_thread::sleep_for(300ms);
+    Window box = 0;
+    ASSERT_TRUE(Desktop.WaitFor([&] {
+        Desktop.Click(Quiz, 696 + 44, 472 + 16);  // "Ответ"
+        std::this_thread::sleep_for(300ms);
+        return (box = Desktop.Find("Результат")) != 0;
+    }));
+    Desktop.Keep(Desktop.Screenshot(), "quiz_verdict");
+    EXPECT_EQ(Desktop.TransientFor(box), Quiz);
+    Desktop.Click(Quiz, 400, 300);
+    std::this_thread::sleep_for(200ms);
+    EXPECT_TRUE(Desktop.WaitFor([&] { return Desktop.Top() == box; }));
+}

@@ -20,6 +20,9 @@ using namespace ortex::desktop;
 
 namespace {
 
+// "Правильно" under the title "Результат", with the window manager's buttons beside the title.
+constexpr int MinVerdictBoxWidth = 160;
+
 struct TQuizAnswer {
     const char* Label;
     const char* Key;
@@ -210,8 +213,11 @@ private:
         if (!Need(Desktop.WaitFor([&] { return (box = Desktop.Find("Результат")) != 0; }, 10s),
                   "no box " + what))
             return 0;
+        // The box may be laid out once more after it is mapped; its settled width is what the
+        // student reads.
+        int width = 0;
+        Desktop.WaitFor([&] { return (width = Desktop.FrameRect(box).width()) >= MinVerdictBoxWidth; }, 2s);
         Desktop.Keep(Desktop.Screenshot(), "box_" + what);
-        const int width = Desktop.FrameRect(box).width();
         Desktop.Key("Return");
         Need(Desktop.WaitFor([&] { return Desktop.Find("Результат") == 0; }), "box stays " + what);
         return width;
@@ -573,7 +579,7 @@ TEST_F(TWholeLesson, OptionGeometry_ClickRightOfAShortOptionSelectsIt) {
 // A message box is at least as wide as its title: "Правильно" under the title "Результат", with
 // the window manager's buttons beside the title, needs about 160 pixels.
 TEST_F(TWholeLesson, MessageBoxWidth_VerdictBoxAsWideAsItsTitle) {
-    EXPECT_GE(Seen->VerdictBoxWidth, 160);
+    EXPECT_GE(Seen->VerdictBoxWidth, MinVerdictBoxWidth);
 }
 
 // Every theory page is readable: its text against its background at 4.5 : 1 or more, whatever

@@ -8,7 +8,6 @@
 
 #include "platform/colours.h"
 #include "platform/fonts.h"
-#include "platform/message_boxes.h"
 #include "platform/paths.h"
 #include "platform/picture.h"
 #include "shell/Lesson.h"
@@ -90,7 +89,7 @@ void TForm1::BuildMenuLayer() {
     EffectButton1 = MakeButton(this, "EffectButton1", 64, 56, 169, 57, "stage_intro", "Введение", 200);
     EffectButton2 = MakeButton(this, "EffectButton2", 56, 128, 169, 57, "stage_theory", "Теория", 200);
     EffectButton3 = MakeButton(this, "EffectButton3", 56, 200, 169, 57, "stage_bench",
-                                     "Измерение АЧХ", 200);
+                               "Измерение АЧХ", 200);
     EffectButton4 = MakeButton(this, "EffectButton4", 56, 272, 169, 57, "stage_task", "Задача", 200);
     EffectButton5 = MakeButton(this, "EffectButton5", 56, 344, 169, 57, "stage_test", "Защита", 200);
     EffectButton6 = MakeButton(this, "EffectButton6", 672, 480, 49, 49, "help", "Помощь");

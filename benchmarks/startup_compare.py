@@ -15,8 +15,8 @@ Figures:
   motion received tells which motions it stands for (the program merges queued motions), and the
   oldest of those waited from its sending to that receipt;
 - memory: peak resident memory at the first paint and when interactive;
-- instructions to the first paint, under callgrind (no pointer motion), which unlike time does not
-  drift with the load of a shared machine.
+- instructions to the first paint and to interactive, under callgrind (no pointer motion), which
+  unlike time do not drift with the load of a shared machine.
 
 The noise of a time ratio is taken from the content floor's own ratio to the empty floor: its
 interquartile range relative to its median. Exits 1 when a goal is not met (each goal line says
@@ -207,9 +207,9 @@ def run_once(program, damage, stream):
     }
 
 
-def instructions(program):
-    out = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null", program],
-                         capture_output=True, text=True, timeout=600).stderr
+def instructions(program, *arguments):
+    out = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null", program,
+                          *arguments], capture_output=True, text=True, timeout=600).stderr
     # Only the program's own process counts, not a child it may fork.
     main = re.search(r"==(\d+)== Command:", out)
     found = main and re.search(rf"=={main.group(1)}== Collected\s*:\s*(\d+)", out)
@@ -276,6 +276,14 @@ def main():
     instr_content = counts[PROGRAMS[2]] / counts[PROGRAMS[1]]
     print(f"  lesson / content floor {instr_content:.3f}x, lesson / empty floor "
           f"{counts[PROGRAMS[2]] / counts[PROGRAMS[0]]:.3f}x")
+    # To interactive: the program is told to watch for a millisecond, so it goes on until everything
+    # is built (a floor is interactive at its first paint).
+    print("instructions to interactive (callgrind):")
+    built = {program: instructions(program, "--watch", "1") for program in PROGRAMS}
+    for program in PROGRAMS:
+        print(f"  {program[2:]:<44} {built[program] / 1e6:8.1f} M")
+    print(f"  lesson / content floor {built[PROGRAMS[2]] / built[PROGRAMS[1]]:.3f}x, lesson / empty floor "
+          f"{built[PROGRAMS[2]] / built[PROGRAMS[0]]:.3f}x")
 
     # The content floor's own spread against the empty floor stands for the noise of a time ratio.
     noise = (floor_noise[4] - floor_noise[3]) / floor_noise[0]

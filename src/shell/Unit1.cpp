@@ -8,7 +8,6 @@
 
 #include "platform/colours.h"
 #include "platform/fonts.h"
-#include "platform/message_boxes.h"
 #include "platform/paths.h"
 #include "platform/picture.h"
 #include "shell/Lesson.h"
@@ -32,38 +31,6 @@ TLabel3DF* MakeLabel(QWidget* parent, const char* name, int left, int top, int w
     label->SetTransparent(transparent);
     label->SetCaption(text);
     return label;
-}
-
-// Shown after whatever is running now (a repaint) is over.
-void ShowErrorBoxLater(const std::exception& error) {
-    const QString text = QString::fromUtf8(error.what());
-    QMetaObject::invokeMethod(qApp, [text] { ShowErrorBox(text); }, Qt::QueuedConnection);
-}
-
-// A button of the main window that the cover hides at start: its stored faces are decoded when it
-// is first drawn, faded or read. A damaged stored picture leaves that face empty and shows the
-// error box once the drawing that found it is over.
-TEffectButton* MakeHiddenButton(QWidget* parent, const char* name, int left, int top, int width,
-                                int height, const QString& face, const QString& caption,
-                                int interval = 300) {
-    auto* button = new TEffectButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(left, top, width, height);
-    button->SetInterval(interval);
-    button->setAccessibleName(caption);
-    button->SetFacesLater([button, face] {
-        try {
-            button->SetLeaveImage(*SharedStoredPicture(":/ui/" + face + "_leave.bmp"));
-        } catch (const std::exception& error) {
-            ShowErrorBoxLater(error);
-        }
-        try {
-            button->SetEnterImage(*SharedStoredPicture(":/ui/" + face + "_enter.bmp"));
-        } catch (const std::exception& error) {
-            ShowErrorBoxLater(error);
-        }
-    });
-    return button;
 }
 
 // Runs action once, when widget is first shown (itself and every parent visible).
@@ -119,14 +86,14 @@ TForm1::TForm1(TLesson& lesson) : TForm(QStringLiteral("Form1")), FLesson(lesson
 
 void TForm1::BuildMenuLayer() {
     Image1 = MakeImage(this, "Image1", 8, 0, 797, 601, ":/ui/main_back.jpg");
-    EffectButton1 = MakeHiddenButton(this, "EffectButton1", 64, 56, 169, 57, "stage_intro", "Введение", 200);
-    EffectButton2 = MakeHiddenButton(this, "EffectButton2", 56, 128, 169, 57, "stage_theory", "Теория", 200);
-    EffectButton3 = MakeHiddenButton(this, "EffectButton3", 56, 200, 169, 57, "stage_bench",
-                                     "Измерение АЧХ", 200);
-    EffectButton4 = MakeHiddenButton(this, "EffectButton4", 56, 272, 169, 57, "stage_task", "Задача", 200);
-    EffectButton5 = MakeHiddenButton(this, "EffectButton5", 56, 344, 169, 57, "stage_test", "Защита", 200);
-    EffectButton6 = MakeHiddenButton(this, "EffectButton6", 672, 480, 49, 49, "help", "Помощь");
-    EffectButton7 = MakeHiddenButton(this, "EffectButton7", 744, 480, 49, 49, "exit", "Выход");
+    EffectButton1 = MakeButton(this, "EffectButton1", 64, 56, 169, 57, "stage_intro", "Введение", 200);
+    EffectButton2 = MakeButton(this, "EffectButton2", 56, 128, 169, 57, "stage_theory", "Теория", 200);
+    EffectButton3 = MakeButton(this, "EffectButton3", 56, 200, 169, 57, "stage_bench",
+                               "Измерение АЧХ", 200);
+    EffectButton4 = MakeButton(this, "EffectButton4", 56, 272, 169, 57, "stage_task", "Задача", 200);
+    EffectButton5 = MakeButton(this, "EffectButton5", 56, 344, 169, 57, "stage_test", "Защита", 200);
+    EffectButton6 = MakeButton(this, "EffectButton6", 672, 480, 49, 49, "help", "Помощь");
+    EffectButton7 = MakeButton(this, "EffectButton7", 744, 480, 49, 49, "exit", "Выход");
     FStageButtons = {EffectButton1, EffectButton2, EffectButton3, EffectButton4, EffectButton5};
     EffectButton1->onClick = [this] { EffectButton1Click(); };
     EffectButton2->onClick = [this] { EffectButton2Click(); };
@@ -142,9 +109,9 @@ void TForm1::BuildHelpPanel() {
     Panel3->hide();
     Image2 = MakeImage(Panel3, "Image2", 0, -8, 593, 401, ":/ui/help_back.jpg");
     Image3 = MakeImage(Panel3, "Image3", 184, 0, 209, 73, ":/ui/logo.jpg");
-    EffectButton8 = MakeHiddenButton(Panel3, "EffectButton8", 32, 96, 121, 33, "lit", "Литература");
-    EffectButton12 = MakeHiddenButton(Panel3, "EffectButton12", 208, 96, 137, 33, "about", "О программе");
-    EffectButton9 = MakeHiddenButton(Panel3, "EffectButton9", 408, 96, 89, 33, "menu_help", "Меню");
+    EffectButton8 = MakeButton(Panel3, "EffectButton8", 32, 96, 121, 33, "lit", "Литература");
+    EffectButton12 = MakeButton(Panel3, "EffectButton12", 208, 96, 137, 33, "about", "О программе");
+    EffectButton9 = MakeButton(Panel3, "EffectButton9", 408, 96, 89, 33, "menu_help", "Меню");
     EffectButton8->onClick = [this] { EffectButton8Click(); };
     EffectButton12->onClick = [this] { EffectButton12Click(); };
     EffectButton9->onClick = [this] { EffectButton9Click(); };
@@ -185,7 +152,7 @@ void TForm1::BuildCover() {
     Edit3 = MakeEdit(Panel4, "Edit3", 240, 152, Label3DF5);
     setTabOrder(Edit1, Edit2);
     setTabOrder(Edit2, Edit3);
-    EffectButton11 = MakeHiddenButton(Panel4, "EffectButton11", 392, 192, 97, 41, "ready_reg", "Готово");
+    EffectButton11 = MakeButton(Panel4, "EffectButton11", 392, 192, 97, 41, "ready_reg", "Готово");
     EffectButton11->onClick = [this] { EffectButton11Click(); };
 }
 

@@ -11,8 +11,10 @@
 
 namespace ortex {
 
-// Loads the button's two stored faces ":/ui/<face>_leave.bmp" and ":/ui/<face>_enter.bmp" and
-// names the button by the caption painted into them, for screen readers.
+// Gives the button its two stored faces ":/ui/<face>_leave.bmp" and ":/ui/<face>_enter.bmp",
+// decoded when the button is first drawn, faded or read (a damaged one: the error box after that
+// drawing, and the face stays empty), and names the button by the caption painted into them, for
+// screen readers.
 void SetFaces(TEffectButton* button, const QString& face, const QString& caption);
 
 // A TEffectButton with its designer name, geometry, faces and fade interval.

@@ -90,16 +90,11 @@ bool ReadHeader(TJpegSession& session, const uint8_t* data, size_t size) {
     return true;
 }
 
-// One decoded row (gray, RGB or CMYK as libjpeg gives it) into blue, green, red.
+// One decoded grey or CMYK row (as libjpeg gives it) into blue, green, red.
 void StoreRow(const uint8_t* source, uint8_t* target, unsigned width, int components, bool adobeCmyk) {
     for (unsigned x = 0; x < width; ++x, target += 3) {
         if (components == 1) {
             target[0] = target[1] = target[2] = source[x];
-        } else if (components == 3) {
-            const uint8_t* pixel = source + 3 * x;
-            target[0] = pixel[2];
-            target[1] = pixel[1];
-            target[2] = pixel[0];
         } else {
             // Adobe writers store CMYK inverted (0 = full ink); the others store it plainly.
             const uint8_t* pixel = source + 4 * x;
@@ -133,12 +128,15 @@ bool ReadPixels(TJpegSession& session, uint8_t* pixels, uint8_t* row, int compon
     const bool adobeCmyk = info.saw_Adobe_marker;
     while (info.output_scanline < height) {
         const JDIMENSION y = info.output_scanline;
-        JSAMPROW rows[1] = {row};
+        uint8_t* target = pixels + static_cast<size_t>(y) * width * 3;
+        // Colour rows arrive from libjpeg already in the bitmap's blue-green-red order, straight
+        // into the bitmap; grey and CMYK rows go through the buffer and are converted.
+        JSAMPROW rows[1] = {components == 3 ? target : row};
         if (jpeg_read_scanlines(&info, rows, 1) != 1) {
             session.Error.Failure = TJpegFailure::Truncated;
             return false;
         }
-        StoreRow(row, pixels + static_cast<size_t>(y) * width * 3, width, components, adobeCmyk);
+        if (components != 3) StoreRow(row, target, width, components, adobeCmyk);
     }
     jpeg_finish_decompress(&info);
     return true;
@@ -199,7 +197,7 @@ TBitmap DecodeJpeg(const uint8_t* data, size_t size, uint64_t maxPixels) {
             break;
         case JCS_RGB:
         case JCS_YCbCr:
-            info.out_color_space = JCS_RGB;
+            info.out_color_space = JCS_EXT_BGR;
             components = 3;
             break;
         case JCS_CMYK:
@@ -215,7 +213,7 @@ TBitmap DecodeJpeg(const uint8_t* data, size_t size, uint64_t maxPixels) {
     info.quantize_colors = FALSE;
 
     TBitmap bitmap(static_cast<int>(info.image_width), static_cast<int>(info.image_height));
-    std::vector<uint8_t> row(static_cast<size_t>(info.image_width) * components);
+    std::vector<uint8_t> row(components == 3 ? 0 : static_cast<size_t>(info.image_width) * components);
     if (!ReadPixels(session, bitmap.Bits(), row.data(), components)) Fail(session.Error.Failure);
     return bitmap;
 }

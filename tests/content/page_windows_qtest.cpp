@@ -14,6 +14,7 @@
 #include <map>
 
 #include "content_pages.h"
+#include "contrast.h"
 #include "lesson_fixture.h"
 #include "shell/Unit1.h"
 #include "shell/Unit9.h"
@@ -23,19 +24,6 @@ using namespace ortex;
 using namespace ortex::testing;
 
 namespace {
-
-double Luminance(QRgb rgb) {
-    auto channel = [](int value) {
-        const double c = value / 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) + 0.0722 * channel(qBlue(rgb));
-}
-
-double Contrast(QRgb a, QRgb b) {
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 // The contrast of a line of text as drawn: its background is the commonest colour of the line's
 // rectangle, its text the colour that differs most from that background.

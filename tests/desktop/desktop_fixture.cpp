@@ -528,23 +528,6 @@ void TLesson::PressTheoryNext(Window theory) {
 
 // ---------------------------------------------------------------------------------------------
 
-namespace {
-
-double Luminance(QRgb c) {
-    auto channel = [](int v) {
-        const double s = v / 255.0;
-        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
-}
-
-}  // namespace
-
-double Contrast(QRgb a, QRgb b) {
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 double TextContrast(const QImage& image, const QRect& region, double minShare) {
     QHash<QRgb, int> counts;
     const QRect r = region.intersected(image.rect());

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "contrast.h"
+
 struct _XDisplay;
 
 namespace ortex::desktop {
@@ -147,8 +149,6 @@ private:
     TChild FProgram;
 };
 
-// Relative luminance contrast of two colours (1 to 21).
-double Contrast(QRgb a, QRgb b);
 // The contrast of the text in a region: between the region's most common colour (the
 // background) and the colour farthest from it that covers at least minShare of the region.
 double TextContrast(const QImage& image, const QRect& region, double minShare = 0.002);

@@ -23,24 +23,6 @@ namespace {
 // "Правильно" under the title "Результат", with the window manager's buttons beside the title.
 constexpr int MinVerdictBoxWidth = 160;
 
-struct TQuizAnswer {
-    const char* Label;
-    const char* Key;
-};
-
-struct TResponse {
-    const char* Frequency;
-    double Level;
-    double Spread;
-};
-
-struct TTaskAnswer {
-    int Transit;
-    int Digital;
-    int Exchange;
-    std::array<int, EntryCount> Counts;
-};
-
 #include "lesson/student_answers.inc"
 
 // Where the boxes, "Ответ" and the arrow of one quiz page lie in the maximised quiz window.

@@ -44,24 +44,6 @@ using ortex::testing::TypeText;
 
 namespace {
 
-struct TQuizAnswer {
-    const char* Label;
-    const char* Key;
-};
-
-struct TResponse {
-    const char* Frequency;
-    double Level;
-    double Spread;
-};
-
-struct TTaskAnswer {
-    int Transit;
-    int Digital;
-    int Exchange;
-    std::array<int, EntryCount> Counts;
-};
-
 #include "student_answers.inc"
 
 const QString Right = QStringLiteral("Верно! Нажмите Ок для продолжения.");

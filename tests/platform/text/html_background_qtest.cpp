@@ -9,26 +9,11 @@
 
 #include "platform/controls.h"
 #include "platform/html_view.h"
+#include "contrast.h"
 
 using ortex::THtmlView;
 
 namespace {
-
-// Relative luminance and contrast ratio of two colours, as readability is usually measured.
-double Luminance(const QColor& colour) {
-    auto channel = [](int value) {
-        const double c = value / 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(colour.red()) + 0.7152 * channel(colour.green()) +
-           0.0722 * channel(colour.blue());
-}
-
-double Contrast(const QColor& a, const QColor& b) {
-    const double la = Luminance(a);
-    const double lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 // The darkest pixel of the image: the core of the text's glyphs.
 QColor Darkest(const QImage& image) {
@@ -36,7 +21,7 @@ QColor Darkest(const QImage& image) {
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const QColor c = image.pixelColor(x, y);
-            if (Luminance(c) < Luminance(darkest)) darkest = c;
+            if (ortex::Luminance(c.rgb()) < ortex::Luminance(darkest.rgb())) darkest = c;
         }
     return darkest;
 }
@@ -91,7 +76,7 @@ private slots:
         QCOMPARE(image.pixelColor(image.width() - 5, 8), background);
         QCOMPARE(image.pixelColor(image.width() / 2, image.height() - 5), background);
         const QColor text = Darkest(image);
-        QVERIFY2(Contrast(text, background) >= 4.5, qPrintable(text.name() + " on " + background.name()));
+        QVERIFY2(ortex::Contrast(text.rgb(), background.rgb()) >= 4.5, qPrintable(text.name() + " on " + background.name()));
     }
     // A page longer than its view: the scroll bar beside it is drawn in the program's own colours,
     // never in the black of the panel beneath, where it would be a black bar beside the page.

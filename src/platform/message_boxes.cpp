@@ -39,12 +39,18 @@ int TitleBarWidth(const QString& title) {
 
 // A message box at least as wide as its title bar needs to show the title whole. Qt fixes the
 // box's size to its text (with a title allowance too small for a real title bar) whenever it is
-// shown or its style or font change; the width is widened after each of those.
+// shown, its layout is redone (at a desktop that comes after the box is mapped) or its style or
+// font change; the width is widened after each of those.
 class TTitledMessageBox : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
 
 protected:
+    bool event(QEvent* event) override {
+        const bool handled = QMessageBox::event(event);
+        if (event->type() == QEvent::LayoutRequest) WidenToTitle();
+        return handled;
+    }
     void showEvent(QShowEvent* event) override {
         QMessageBox::showEvent(event);
         WidenToTitle();

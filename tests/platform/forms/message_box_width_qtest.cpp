@@ -50,6 +50,25 @@ private slots:
         QVERIFY2(width >= needs, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needs)));
         QVERIFY(width <= QApplication::primaryScreen()->availableGeometry().width());
     }
+    // At a real desktop the box's layout is asked for again after it is shown (the window
+    // manager's configure and activation arrive then); Qt then fits the box to its text once
+    // more, and the box must stay as wide as its title.
+    void boxKeepsItsWidthWhenItsLayoutIsRedone() {
+        QFont titleFont(QStringLiteral("DejaVu Sans"));
+        titleFont.setPixelSize(13);
+        titleFont.setBold(true);
+        const int needs = QFontMetrics(titleFont).horizontalAdvance(QStringLiteral("Результат")) + 4 * 24 + 16;
+        int width = 0;
+        SetMessageBoxObserver([&](const TShownBox&) {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                QEvent layoutRequest(QEvent::LayoutRequest);
+                QCoreApplication::sendEvent(box, &layoutRequest);
+                width = box->width();
+            }
+        });
+        ShowSystemMessage(QStringLiteral("Результат"), QStringLiteral("Правильно"));
+        QVERIFY2(width >= needs, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needs)));
+    }
 };
 
 QTEST_MAIN(TMessageBoxWidthTest)

@@ -572,7 +572,9 @@ TEST_F(TWholeLesson, HtmlBackground_EveryTheoryPageIsReadable) {
         seen.push_back(page);
         EXPECT_GE(contrast, 4.5) << "page " << page;
     }
+    // A page may be read twice on the way (the last one before and after its quiz).
     std::sort(seen.begin(), seen.end());
+    seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
 }
 

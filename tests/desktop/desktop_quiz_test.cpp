@@ -42,6 +42,19 @@ protected:
         return Desktop.WaitFor([&] { return Desktop.WmState(Quiz) == WmNormal && Desktop.Top() == Quiz; });
     }
 
+    // After a minimise the quiz is back on screen and above the theory it guards; the window
+    // manager may meanwhile have given the focus, and the top, to the menu, which the quiz does
+    // not block.
+    bool QuizBackAboveTheory() {
+        return Desktop.WaitFor([&] {
+            if (Desktop.WmState(Quiz) != WmNormal) return false;
+            const std::vector<Window> stacking = Desktop.Stacking();
+            const auto quiz = std::find(stacking.begin(), stacking.end(), Quiz);
+            const auto theory = std::find(stacking.begin(), stacking.end(), Theory);
+            return quiz != stacking.end() && (theory == stacking.end() || quiz > theory);
+        });
+    }
+
     TDesktop Desktop;
     TLesson Lesson{Desktop};
     Window Menu = 0, Theory = 0, Quiz = 0;
@@ -68,7 +81,7 @@ TEST_F(TQuizDesktop, QuizHasATitleBarWithoutButtonsAndCannotBeMinimisedOrClosed)
     // The window manager may show the icon for a moment; the quiz comes back by itself.
     Desktop.RequestMinimize(Quiz);
     Desktop.WaitFor([&] { return Desktop.WmState(Quiz) == WmIconic; }, 1s);
-    EXPECT_TRUE(QuizOnTop()) << "state " << Desktop.WmState(Quiz);
+    EXPECT_TRUE(QuizBackAboveTheory()) << "state " << Desktop.WmState(Quiz);
     Desktop.RequestClose(Quiz);
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(QuizOnTop());
@@ -81,23 +94,26 @@ TEST_F(TQuizDesktop, TheoryBeneathAnOpenQuizCannotBeNavigatedByAnyRoute) {
     struct TRoute {
         const char* Name;
         std::function<void()> Uncover;
+        bool QuizOnTopAfter;  // the theory itself was brought forward: the quiz comes over it all
     };
     const TRoute routes[] = {
-        {"minimise the quiz", [&] { Desktop.RequestMinimize(Quiz); }},
-        {"activate the theory", [&] { Desktop.RequestActivate(Theory); }},
+        {"minimise the quiz", [&] { Desktop.RequestMinimize(Quiz); }, false},
+        {"activate the theory", [&] { Desktop.RequestActivate(Theory); }, true},
         {"the menu's \"Теория\"",
          [&] {
              Desktop.RequestActivate(Menu);
              std::this_thread::sleep_for(200ms);
              Desktop.Click(Menu, 56 + 84, 128 + 28);
-         }},
+         },
+         true},
     };
     for (const TRoute& route : routes) {
         route.Uncover();
         for (int i = 0; i < 10; ++i) PressNext();
         EXPECT_EQ(Desktop.Find(Quiz2), 0u) << route.Name;
-        EXPECT_TRUE(QuizOnTop()) << route.Name << ": state " << Desktop.WmState(Quiz) << ", top \""
-                                 << Desktop.Title(Desktop.Top()) << "\"";
+        EXPECT_TRUE(route.QuizOnTopAfter ? QuizOnTop() : QuizBackAboveTheory())
+            << route.Name << ": state " << Desktop.WmState(Quiz) << ", top \"" << Desktop.Title(Desktop.Top())
+            << "\"";
     }
 }
 

@@ -14,7 +14,9 @@ Figures:
 - input wait: a stream of XTest pointer motions, one a millisecond, runs over the window; each
   motion received tells which motions it stands for (the program merges queued motions), and the
   oldest of those waited from its sending to that receipt;
-- memory: peak resident memory at the first paint and when interactive;
+- memory: peak resident memory at the first paint and when interactive, and what is resident
+  when interactive split into the process's own memory (heap, stacks) and pages of mapped files
+  (the libraries' code and data, fonts): building windows touches library code too;
 - instructions to the first paint and to interactive, under callgrind (no pointer motion), which
   unlike time do not drift with the load of a shared machine.
 
@@ -192,7 +194,7 @@ def run_once(program, damage, stream):
         if fields[0] == "move":
             moves.append((float(fields[1]), float(fields[2]), float(fields[3])))
         elif fields[0] in ("first-paint", "interactive"):
-            figures[fields[0]] = (float(fields[1]) - start, int(fields[3]))
+            figures[fields[0]] = (float(fields[1]) - start, int(fields[3]), int(fields[5]), int(fields[7]))
     painted = damage.paint_time(process.pid)
     if painted is None:
         sys.exit(f"{program}: no drawing into its window was seen")
@@ -202,6 +204,8 @@ def run_once(program, damage, stream):
         "interactive": max(figures["interactive"][0], painted - start),
         "rss_paint": figures["first-paint"][1],
         "rss_interactive": figures["interactive"][1],
+        "anon_interactive": figures["interactive"][2],
+        "file_interactive": figures["interactive"][3],
         "wait": longest_wait(sent, moves),
         "moves": len(moves),
     }
@@ -257,6 +261,9 @@ def main():
         show("longest input wait", [r["wait"] for r in runs], " ms", 1000)
         show("peak memory at first paint", [r["rss_paint"] for r in runs], " MiB", 1 / 1024)
         show("peak memory when interactive", [r["rss_interactive"] for r in runs], " MiB", 1 / 1024)
+        show("  resident then: own (heap, stacks)", [r["anon_interactive"] for r in runs], " MiB", 1 / 1024)
+        show("  resident then: mapped files (code, fonts)", [r["file_interactive"] for r in runs], " MiB",
+             1 / 1024)
     print("ratios:")
     paint_content = show("first paint, lesson / content floor", ratio("paint", lesson, content))
     show("first paint, lesson / empty floor", ratio("paint", lesson, bare))

@@ -1,6 +1,10 @@
 // Shared by the start-up programs: reports the milestones of a start-up on standard output.
-//   first-paint <wall seconds> peak-rss <KiB>    the watched window's first paint
-//   interactive <wall seconds> peak-rss <KiB>    everything built and the first paint done
+//   first-paint <wall seconds> peak-rss <KiB> anon <KiB> file <KiB>
+//                                                the watched window's first paint
+//   interactive <wall seconds> peak-rss <KiB> anon <KiB> file <KiB>
+//                                                everything built and the first paint done
+// (anon: resident memory of the process's own, heap and stacks; file: resident pages of mapped
+// files, the libraries' code and data and the fonts among them; both as they are then)
 //   move <wall seconds> <global x> <global y>    each pointer motion the program received
 // Without arguments the program ends right after the first paint (the instruction counts); with
 // "--watch <ms>" it goes on to be interactive, records the pointer motion until <ms> after that,
@@ -19,6 +23,7 @@
 #include <ctime>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace ortex::bench {
@@ -35,6 +40,26 @@ inline long PeakRssKiB() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+}
+
+// The resident memory now, anonymous and file-backed, in KiB (-1 where the system does not say).
+inline std::pair<long, long> RssSplitKiB() {
+    std::pair<long, long> split{-1, -1};
+    if (FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status) != nullptr) {
+            if (std::strncmp(line, "RssAnon:", 8) == 0) split.first = std::atol(line + 8);
+            if (std::strncmp(line, "RssFile:", 8) == 0) split.second = std::atol(line + 8);
+        }
+        std::fclose(status);
+    }
+    return split;
+}
+
+inline void ReportMilestone(const char* name) {
+    const auto [anon, file] = RssSplitKiB();
+    std::printf("%s %.6f peak-rss %ld anon %ld file %ld\n", name, WallClockSeconds(), PeakRssKiB(), anon, file);
+    std::fflush(stdout);
 }
 
 class TStartupProbe : public QObject {
@@ -79,8 +104,7 @@ private:
     };
 
     void ReportFirstPaint() {
-        std::printf("first-paint %.6f peak-rss %ld\n", WallClockSeconds(), PeakRssKiB());
-        std::fflush(stdout);
+        ReportMilestone("first-paint");
         if (FWatchMs <= 0) _exit(0);
         if (FBuilt || FFloor) ReportInteractive();
     }
@@ -88,8 +112,7 @@ private:
     void ReportInteractive() {
         if (FInteractiveReported) return;
         FInteractiveReported = true;
-        std::printf("interactive %.6f peak-rss %ld\n", WallClockSeconds(), PeakRssKiB());
-        std::fflush(stdout);
+        ReportMilestone("interactive");
         QTimer::singleShot(FWatchMs, this, [this] {
             for (const TMove& move : FMoves) std::printf("move %.6f %.0f %.0f\n", move.Time, move.X, move.Y);
             std::fflush(stdout);

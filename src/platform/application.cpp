@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QPointer>
 #include <QTimer>
+#include <QWidget>
 #include <QWindow>
 #include <algorithm>
 
@@ -89,6 +90,15 @@ bool TApplication::BringBlockerToFront(TForm* form) {
 
 bool TApplication::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
+        case QEvent::FontChange:
+            // Held back until the control's form settles (TForm::HoldFontChange).
+            if (watched->isWidgetType()) {
+                if (TForm* form = UnsettledFormOf(static_cast<QWidget*>(watched))) {
+                    form->HoldFontChange(static_cast<QWidget*>(watched));
+                    return true;
+                }
+            }
+            break;
         case QEvent::MouseButtonPress:
         case QEvent::NonClientAreaMouseButtonPress:
             if (qobject_cast<QWindow*>(watched) != nullptr) BringBlockerToFront(FormOf(watched));

@@ -14,6 +14,7 @@
 
 #include "platform/binding.h"
 #include "platform/errors.h"
+#include "platform/form.h"
 #include "platform/qt_bitmap.h"
 
 namespace ortex {
@@ -66,7 +67,16 @@ QSize TLabel::sizeHint() const {
 }
 
 void TLabel::FitToText() {
-    if (FAutoSize) resize(sizeHint());
+    if (!FAutoSize || FFitHeld) return;
+    if (TForm* form = UnsettledFormOf(this)) {
+        FFitHeld = true;
+        form->AfterFontsSettle(this, [this] {
+            FFitHeld = false;
+            FitToText();
+        });
+        return;
+    }
+    resize(sizeHint());
 }
 
 void TLabel::changeEvent(QEvent* event) {

@@ -43,7 +43,8 @@ public:
 // A plain label. With AutoSize, on by default, it takes the size of its text whenever the text or
 // the font changes, so that a text the program puts in always shows whole; an empty text keeps
 // the height of a line and the width of a blank. Without AutoSize it keeps the size it is given.
-// The text is set through SetCaption, which does the sizing.
+// The text is set through SetCaption, which does the sizing (in a form not shown yet, when the
+// form settles its fonts: TForm::FontsSettled).
 class TLabel : public QLabel {
     Q_OBJECT
 public:
@@ -62,6 +63,7 @@ private:
     void FitToText();
 
     bool FAutoSize = true;
+    bool FFitHeld = false;  // the sizing waits for the form's fonts (WhenFontsReady)
 };
 
 // A radio button that takes a click anywhere in its rectangle. Qt's own takes it only on the

@@ -144,6 +144,55 @@ void TForm::WriteDecorations() {
 
 void TForm::SetScreenPosition(int left, int top) { move(left, top); }
 
+TForm* UnsettledFormOf(const QWidget* control) {
+    auto* form = qobject_cast<TForm*>(control->window());
+    return form != nullptr && form != control && !form->FontsSettled() ? form : nullptr;
+}
+
+void WhenFontsReady(QWidget* control, std::function<void()> action) {
+    if (TForm* form = UnsettledFormOf(control)) {
+        form->AfterFontsSettle(control, std::move(action));
+        return;
+    }
+    action();
+}
+
+void TForm::HoldFontChange(QWidget* control) {
+    // A control changes its font several times while it is built; one notice is enough.
+    for (auto held = FHeldFontChanges.rbegin(); held != FHeldFontChanges.rend(); ++held) {
+        if (held->data() == control) return;
+    }
+    FHeldFontChanges.emplace_back(control);
+}
+
+void TForm::AfterFontsSettle(QWidget* control, std::function<void()> action) {
+    FFontWork.emplace_back(control, std::move(action));
+}
+
+void TForm::setVisible(bool visible) {
+    // Before Qt lays out and maps the window, so that it is shown with its final sizes.
+    if (visible) SettleFonts();
+    QWidget::setVisible(visible);
+}
+
+void TForm::SettleFonts() {
+    if (FFontsSettled) return;
+    FFontsSettled = true;
+    // Each control learns of its font as it would have when the font was set, then the sizings
+    // run in the order they were asked for. Either may hold new work of the same kind: it runs
+    // at once now.
+    const auto held = std::exchange(FHeldFontChanges, {});
+    for (const QPointer<QWidget>& control : held) {
+        if (control.isNull()) continue;
+        QEvent change(QEvent::FontChange);
+        QCoreApplication::sendEvent(control.data(), &change);
+    }
+    const auto work = std::exchange(FFontWork, {});
+    for (const auto& [control, action] : work) {
+        if (!control.isNull()) action();
+    }
+}
+
 void TForm::Maximize() { setWindowState(windowState() | Qt::WindowMaximized); }
 
 void TForm::SetTitleButtons(bool shown) {

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace ortex {
@@ -70,6 +72,21 @@ public:
     // Called by TApplication when this form receives the focus from another form.
     void NotifyActivated();
 
+    // Font work waits until the form is first shown: loading a font and measuring text with it
+    // costs more than building the controls, and a window nobody has opened yet needs neither.
+    // Until then the font change notices of its controls are held back (TApplication passes
+    // them here) and delivered, in their order, when the form settles, followed by the actions
+    // of WhenFontsReady. Qt itself would deliver the notices at once, and polish every new
+    // control in the next pass of the event loop, shown or not. SettleFonts settles at once
+    // (for code that needs the final sizes of a form before showing it); it does nothing the
+    // second time.
+    bool FontsSettled() const { return FFontsSettled; }
+    void SettleFonts();
+    void HoldFontChange(QWidget* control);
+    void AfterFontsSettle(QWidget* control, std::function<void()> action);
+
+    void setVisible(bool visible) override;
+
 protected:
     virtual void FormClose() {}     // every closing, exactly once
     virtual void FormActivate() {}  // the activation notice
@@ -95,6 +112,17 @@ private:
     int FModalResult = mrNone;
     bool FTitleButtons = true;
     int FCloseCount = 0;
+    bool FFontsSettled = false;
+    std::vector<QPointer<QWidget>> FHeldFontChanges;
+    std::vector<std::pair<QPointer<QWidget>, std::function<void()>>> FFontWork;
 };
+
+// The form whose font work is still held back for control (null when there is none: the control
+// is not in a form, or its form has settled).
+TForm* UnsettledFormOf(const QWidget* control);
+
+// Runs action (a sizing that measures control's text) now, or, while control's form has not
+// settled, when it settles; it is dropped if control is destroyed before.
+void WhenFontsReady(QWidget* control, std::function<void()> action);
 
 }  // namespace ortex

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "platform/colours.h"
+#include "platform/form.h"
 #include "platform/line_breaks.h"
 
 namespace ortex {
@@ -54,7 +55,16 @@ QSize TsLabelFX::sizeHint() const {
 }
 
 void TsLabelFX::FitToText() {
-    if (FAutoSize) resize(sizeHint());
+    if (!FAutoSize || FFitHeld) return;
+    if (TForm* form = UnsettledFormOf(this)) {
+        FFitHeld = true;
+        form->AfterFontsSettle(this, [this] {
+            FFitHeld = false;
+            FitToText();
+        });
+        return;
+    }
+    resize(sizeHint());
 }
 
 void TsLabelFX::changeEvent(QEvent* event) {

@@ -35,6 +35,7 @@ private:
     QColor FFontColour;
     QColor FBackground;
     bool FAutoSize = false;
+    bool FFitHeld = false;  // the sizing waits for the form's fonts (WhenFontsReady)
 };
 
 }  // namespace ortex

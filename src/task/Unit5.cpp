@@ -34,7 +34,7 @@ QLabel* MakeText(QWidget* parent, const char* name, int left, int top, const QSt
     label->setFont(font);
     SetFontColour(label, clr::Navy());
     label->setText(text);
-    label->adjustSize();
+    WhenFontsReady(label, [label] { label->adjustSize(); });
     return label;
 }
 
@@ -148,7 +148,7 @@ void TForm5::FormCreate() {
     Label10->setText(QString::number(load.TransitChannels));
     Label12->setText(QString::number(load.DigitalChannels));
     Label13->setText(QString::number(load.ExchangeLines));
-    for (QLabel* figure : {Label10, Label12, Label13}) figure->adjustSize();
+    for (QLabel* figure : {Label10, Label12, Label13}) WhenFontsReady(figure, [figure] { figure->adjustSize(); });
 }
 
 // The check: a text that does not convert ends it in the error box, with the entries as they are.

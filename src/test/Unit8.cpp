@@ -19,7 +19,7 @@ QLabel* MakeCount(QWidget* parent, const char* name, int left, int top) {
     label->setFont(MakeFont("Arial Black", 19, fsBold));
     SetFontColour(label, clr::White());
     label->setText(QString::fromLatin1(name));
-    label->adjustSize();
+    WhenFontsReady(label, [label] { label->adjustSize(); });
     return label;
 }
 
@@ -63,9 +63,8 @@ void TForm8::FormCreate() {
 
 void TForm8::SetResultTexts(const QString& first, const QString& second) {
     Label1->setText(first);
-    Label1->adjustSize();
     Label2->setText(second);
-    Label2->adjustSize();
+    for (QLabel* count : {Label1, Label2}) WhenFontsReady(count, [count] { count->adjustSize(); });
 }
 
 void TForm8::ShowResultView() {

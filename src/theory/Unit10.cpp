@@ -99,7 +99,7 @@ TEffectButton*& TQuizForm::Button(int number) {
 }
 
 void TQuizForm::FitBox(QCheckBox* box) {
-    box->resize(std::max(NarrowestBox, box->sizeHint().width()), BoxHeight);
+    WhenFontsReady(box, [box] { box->resize(std::max(NarrowestBox, box->sizeHint().width()), BoxHeight); });
 }
 
 TQuizPageState TQuizForm::PageState(int page) const {

@@ -461,6 +461,9 @@ private slots:
         TLessonFixture fixture;
         for (const TQuizNames& names : Quizzes) {
             TQuizForm* quiz = Quiz(fixture, names.Section);
+            // Sizes that depend on the fonts are final once the window has settled its fonts, as
+            // it does before it is first shown.
+            quiz->SettleFonts();
             for (int page = 1; page <= 2; ++page) {
                 for (int q = 1; q <= QuizQuestionsPerPage; ++q) {
                     const int number = (page - 1) * QuizQuestionsPerPage + q;

@@ -85,7 +85,9 @@ inline constexpr int SecondCopyExitCode = 3;
 // the event loop, so that the student sees the cover without waiting for them and the input that
 // arrives meanwhile waits for one step at most. Registration, which makes the menu buttons
 // appear, first creates whatever is left, so every window exists before it can be reached; the
-// help panel and the close box need none of them. The application icon is set last.
+// help panel and the close box need none of them. The application icon is set last. A window
+// measures its texts in its fonts only when it is first shown (TForm::SettleFonts), so building
+// the hidden windows measures hardly any text.
 // firstPaintProbe, when given, watches the main window's events; windowsBuilt, when given, runs
 // once all twelve windows exist (both for the start-up benchmark and the tests).
 // Writes past the file-size limit fail with an error instead of ending the process.

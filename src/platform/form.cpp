@@ -170,8 +170,16 @@ void TForm::AfterFontsSettle(QWidget* control, std::function<void()> action) {
 }
 
 void TForm::setVisible(bool visible) {
-    // Before Qt lays out and maps the window, so that it is shown with its final sizes.
-    if (visible) SettleFonts();
+    // Before Qt lays out and maps the window, so that it is shown with its final sizes and state.
+    if (visible) {
+        SettleFonts();
+        if (std::exchange(FMaximizeWhenShown, false) && (windowState() & Qt::WindowMaximized) &&
+            !testAttribute(Qt::WA_WState_Created)) {
+            const Qt::WindowStates wanted = windowState();
+            overrideWindowState(wanted & ~Qt::WindowMaximized);
+            setWindowState(wanted);
+        }
+    }
     QWidget::setVisible(visible);
 }
 
@@ -193,7 +201,17 @@ void TForm::SettleFonts() {
     }
 }
 
-void TForm::Maximize() { setWindowState(windowState() | Qt::WindowMaximized); }
+void TForm::Maximize() {
+    // Qt creates the native window of a form the moment its state is set. A form that has never
+    // been shown takes the state when it first is, and reports it meanwhile, so that building a
+    // hidden window asks nothing of the window system.
+    if (!testAttribute(Qt::WA_WState_Created)) {
+        FMaximizeWhenShown = true;
+        overrideWindowState(windowState() | Qt::WindowMaximized);
+        return;
+    }
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
 
 void TForm::SetTitleButtons(bool shown) {
     FTitleButtons = shown;

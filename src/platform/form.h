@@ -58,6 +58,8 @@ public:
     // Places the outer frame's top-left corner at a screen position.
     void SetScreenPosition(int left, int top);
     void SetClientSize(int width, int height) { resize(width, height); }
+    // Maximised at once, or, on a form that has never been shown, from its first showing on
+    // (windowState says maximised meanwhile; Qt would create the native window right away).
     void Maximize();
 
     // false: a title bar without buttons (no system menu, minimise, maximise or close box);
@@ -113,6 +115,7 @@ private:
     bool FTitleButtons = true;
     int FCloseCount = 0;
     bool FFontsSettled = false;
+    bool FMaximizeWhenShown = false;  // Maximize before the native window existed
     std::vector<QPointer<QWidget>> FHeldFontChanges;
     std::vector<std::pair<QPointer<QWidget>, std::function<void()>>> FFontWork;
 };

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 #include <functional>
 #include <stdexcept>
@@ -51,6 +52,32 @@ private slots:
     void init() {
         Journal.clear();
         SetMessageBoxObserver({});
+    }
+
+    // Qt creates the native window of a hidden window whose state is set; a form that has never
+    // been shown reports the maximised state and takes it when first shown, creating nothing
+    // before.
+    void maximisingANeverShownFormWaitsForItsShowing() {
+        QWidget plain;
+        plain.setWindowState(Qt::WindowMaximized);
+        QVERIFY(plain.testAttribute(Qt::WA_WState_Created));
+
+        TProbeForm form("Form2");
+        form.Maximize();
+        QVERIFY(!form.testAttribute(Qt::WA_WState_Created));
+        QVERIFY(form.windowHandle() == nullptr);
+        QVERIFY(form.windowState() & Qt::WindowMaximized);
+        form.Show();
+        QVERIFY(form.windowHandle() != nullptr);
+        QVERIFY(form.windowHandle()->windowStates() & Qt::WindowMaximized);
+        QVERIFY(form.isMaximized());
+        // Hidden and shown again it stays maximised; once the window exists the state is set at once.
+        form.Hide();
+        form.Show();
+        QVERIFY(form.windowHandle()->windowStates() & Qt::WindowMaximized);
+        form.setWindowState(Qt::WindowNoState);
+        form.Maximize();
+        QVERIFY(form.windowHandle()->windowStates() & Qt::WindowMaximized);
     }
 
     void nestedModalFormsCloseInnerFirstOuterAfterTheOpenerReturned() {

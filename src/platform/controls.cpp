@@ -67,15 +67,7 @@ QSize TLabel::sizeHint() const {
 }
 
 void TLabel::FitToText() {
-    if (!FAutoSize || FFitHeld) return;
-    if (TForm* form = UnsettledFormOf(this)) {
-        FFitHeld = true;
-        form->AfterFontsSettle(this, [this] {
-            FFitHeld = false;
-            FitToText();
-        });
-        return;
-    }
+    if (!FAutoSize || HoldSizing(this, FFitHeld, [this] { FitToText(); })) return;
     resize(sizeHint());
 }
 

@@ -157,6 +157,19 @@ void WhenFontsReady(QWidget* control, std::function<void()> action) {
     action();
 }
 
+bool HoldSizing(QWidget* control, bool& held, std::function<void()> sizing) {
+    if (held) return true;
+    TForm* form = UnsettledFormOf(control);
+    if (form == nullptr) return false;
+    held = true;
+    // Runs only while control lives (AfterFontsSettle), so its mark is still there.
+    form->AfterFontsSettle(control, [&held, sizing = std::move(sizing)] {
+        held = false;
+        sizing();
+    });
+    return true;
+}
+
 void TForm::HoldFontChange(QWidget* control) {
     // A control changes its font several times while it is built; one notice is enough.
     for (auto held = FHeldFontChanges.rbegin(); held != FHeldFontChanges.rend(); ++held) {

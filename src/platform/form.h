@@ -128,4 +128,9 @@ TForm* UnsettledFormOf(const QWidget* control);
 // settled, when it settles; it is dropped if control is destroyed before.
 void WhenFontsReady(QWidget* control, std::function<void()> action);
 
+// For a sizing that a control asks for itself, again and again as its text and font change:
+// false when it may run now; true when it waits for the control's form to settle, held once
+// however often it is asked (held is the control's own mark of that).
+bool HoldSizing(QWidget* control, bool& held, std::function<void()> sizing);
+
 }  // namespace ortex

@@ -55,15 +55,7 @@ QSize TsLabelFX::sizeHint() const {
 }
 
 void TsLabelFX::FitToText() {
-    if (!FAutoSize || FFitHeld) return;
-    if (TForm* form = UnsettledFormOf(this)) {
-        FFitHeld = true;
-        form->AfterFontsSettle(this, [this] {
-            FFitHeld = false;
-            FitToText();
-        });
-        return;
-    }
+    if (!FAutoSize || HoldSizing(this, FFitHeld, [this] { FitToText(); })) return;
     resize(sizeHint());
 }
 

@@ -70,11 +70,8 @@ BENCHMARK(BM_BlendPlain)->Arg(200);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     ortex::bench::TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!ortex::bench::RunBenchmarks(&argc, argv, reporter)) return 1;
     const auto* floor = reporter.Find("BM_Memcpy");
     const auto* goal = reporter.Find("BM_Blend/200");
     // Without the floor or the benchmark that carries the goal, the goal cannot be judged.

@@ -131,11 +131,8 @@ BENCHMARK(BM_RepaintFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     ortex::bench::TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!ortex::bench::RunBenchmarks(&argc, argv, reporter)) return 1;
     const auto* fade = reporter.Find("BM_Fade");
     const auto* floor = reporter.Find("BM_RepaintFloor");
     if (fade == nullptr) return reporter.Failed ? 1 : 0;

@@ -135,11 +135,8 @@ BENCHMARK(BM_MissingPageFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     ortex::bench::TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!ortex::bench::RunBenchmarks(&argc, argv, reporter)) return 1;
     const auto* floor = reporter.Find("BM_MissingPageFloor");
     std::printf("page cap: %lld bytes\n", static_cast<long long>(ortex::THtmlView::MaxPageBytes));
     std::printf("%12s %10s %9s %10s  %s\n", "page bytes", "load ms", "heap MB", "x floor", "shown");

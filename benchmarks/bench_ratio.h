@@ -47,4 +47,14 @@ public:
     }
 };
 
+// Runs the benchmarks the command line selects, reporting to reporter; false, running nothing,
+// when the command line holds an argument Google Benchmark does not know.
+inline bool RunBenchmarks(int* argc, char** argv, TRatioReporter& reporter) {
+    benchmark::Initialize(argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(*argc, argv)) return false;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return true;
+}
+
 }  // namespace ortex::bench

@@ -58,7 +58,8 @@ inline std::pair<long, long> RssSplitKiB() {
 
 inline void ReportMilestone(const char* name) {
     const auto [anon, file] = RssSplitKiB();
-    std::printf("%s %.6f peak-rss %ld anon %ld file %ld\n", name, WallClockSeconds(), PeakRssKiB(), anon, file);
+    std::printf("%s %.6f peak-rss %ld anon %ld file %ld\n", name, WallClockSeconds(), PeakRssKiB(), anon,
+                file);
     std::fflush(stdout);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/controls.h"
 #include "platform/form.h"
 #include "platform/label3df.h"
+#include "platform/line_breaks.h"
 #include "platform/slabelfx.h"
 #include "widgets/eff_button.h"
 
@@ -54,10 +55,10 @@ private:
 // Tells the screen reader that a label's text has changed, so that it does not go on reading
 // the text it keeps from before. The labels repaint after every change of their text, so each
 // repaint compares the text with the one the screen reader was last given.
-template <class TLabel>
+template <class Label>
 class TCaptionWatcher : public QObject {
 public:
-    explicit TCaptionWatcher(TLabel* label) : QObject(label), FLabel(label), FTold(label->Caption()) {
+    explicit TCaptionWatcher(Label* label) : QObject(label), FLabel(label), FTold(label->Caption()) {
         label->installEventFilter(this);
     }
 
@@ -71,25 +72,22 @@ public:
     }
 
 private:
-    TLabel* FLabel;
+    Label* FLabel;
     QString FTold;
 };
 
-// A label that draws its text itself: a static text named by that text. Line breaks stored as
-// CR LF are read as plain line breaks.
-template <class TLabel>
+// A label that draws its text itself: a static text named by that text, with its line breaks
+// as the label draws them.
+template <class Label>
 class TLabelAccessible : public QAccessibleWidget {
 public:
-    explicit TLabelAccessible(TLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {
-        new TCaptionWatcher<TLabel>(label);
+    explicit TLabelAccessible(Label* label) : QAccessibleWidget(label, QAccessible::StaticText) {
+        new TCaptionWatcher<Label>(label);
     }
 
     QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
-            QString caption = static_cast<TLabel*>(widget())->Caption();
-            caption.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-            return caption;
-        }
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return WithLineFeeds(static_cast<Label*>(widget())->Caption());
         return QAccessibleWidget::text(t);
     }
 };

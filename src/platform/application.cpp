@@ -57,17 +57,9 @@ void TApplication::SetTitle(const QString& title) {
     QCoreApplication::setApplicationName(AsciiName(title));
 }
 
-TForm* TApplication::FormOf(QObject* object) const {
-    if (auto* window = qobject_cast<QWindow*>(object)) {
-        for (TForm* form : FForms) {
-            if (form->windowHandle() == window) return form;
-        }
-        return nullptr;
-    }
-    if (auto* widget = qobject_cast<QWidget*>(object)) {
-        return std::find(FForms.begin(), FForms.end(), widget->window()) != FForms.end()
-                   ? static_cast<TForm*>(widget->window())
-                   : nullptr;
+TForm* TApplication::FormOf(const QWindow* window) const {
+    for (TForm* form : FForms) {
+        if (form->windowHandle() == window) return form;
     }
     return nullptr;
 }
@@ -101,7 +93,7 @@ bool TApplication::eventFilter(QObject* watched, QEvent* event) {
             break;
         case QEvent::MouseButtonPress:
         case QEvent::NonClientAreaMouseButtonPress:
-            if (qobject_cast<QWindow*>(watched) != nullptr) BringBlockerToFront(FormOf(watched));
+            if (auto* window = qobject_cast<QWindow*>(watched)) BringBlockerToFront(FormOf(window));
             break;
         default:
             break;
@@ -134,17 +126,11 @@ void TApplication::FocusWindowChanged(QWindow* window) {
     // any other top-level window leave the active form as it was, so coming back from them to the
     // same form fires nothing.
     if (window == nullptr) return;
+    TForm* form = FormOf(window);
     // A blocked form never becomes the active one: the form that blocks it comes back instead.
-    if (BringBlockerToFront(FormOf(window))) return;
-    for (TForm* form : FForms) {
-        if (form->windowHandle() == window) {
-            if (form != FActiveForm) {
-                FActiveForm = form;
-                form->NotifyActivated();
-            }
-            return;
-        }
-    }
+    if (form == nullptr || BringBlockerToFront(form) || form == FActiveForm) return;
+    FActiveForm = form;
+    form->NotifyActivated();
 }
 
 }  // namespace ortex

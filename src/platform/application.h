@@ -49,7 +49,7 @@ protected:
 private:
     TApplication();
     void FocusWindowChanged(QWindow* window);
-    TForm* FormOf(QObject* object) const;
+    TForm* FormOf(const QWindow* window) const;  // null for any window not a form's
     // A click on or the activation of a disabled form brings the form that blocks it back.
     bool BringBlockerToFront(TForm* form);
 

@@ -1,5 +1,4 @@
 // Small controls and helpers that the windows are built from.
-#include "platform/line_breaks.h"
 #include "platform/controls.h"
 
 #include <QEvent>
@@ -15,6 +14,7 @@
 #include "platform/binding.h"
 #include "platform/errors.h"
 #include "platform/form.h"
+#include "platform/line_breaks.h"
 #include "platform/qt_bitmap.h"
 
 namespace ortex {

@@ -22,7 +22,6 @@ constexpr int Margin = ShadowOffset + ShadowSpread;
 // The label's edges cut the text and its shadow alike; the text rectangle itself cuts nothing.
 constexpr int TextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs | Qt::TextDontClip;
 
-
 }  // namespace
 
 TsLabelFX::TsLabelFX(QWidget* parent) : QWidget(parent), FFontColour(clr::WindowText()) {}

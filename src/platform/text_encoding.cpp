@@ -100,10 +100,6 @@ void AppendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 void AppendUtf16(std::vector<UChar>& out, char32_t cp) {
     if (cp < 0x10000) {
         out.push_back(static_cast<UChar>(cp));

@@ -61,6 +61,16 @@ int CloseFile(int fd) {
     return 0;
 }
 
+// Makes a new or renamed directory entry durable. Best effort: the file's own data is
+// already on the disk, and a failure here changes nothing the student could act on.
+void SyncDirectory(const std::string& dir, const std::function<void()>& step) {
+    const int fd = ::open(dir.empty() ? "/" : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    step();
+    SyncFile(fd);
+    ::close(fd);
+}
+
 // The reason a path that exists cannot be the log, or an empty text when it is a regular file.
 std::string NotALogReason(const struct stat& info) {
     if (S_ISREG(info.st_mode)) return {};
@@ -201,20 +211,6 @@ TStudentLog::TStudentLog(std::function<std::string()> workDir, std::function<voi
 }
 
 void TStudentLog::Step() const { FBeforeFileStep(); }
-
-namespace {
-
-// Makes a new or renamed directory entry durable. Best effort: the file's own data is
-// already on the disk, and a failure here changes nothing the student could act on.
-void SyncDirectory(const std::string& dir, const std::function<void()>& step) {
-    const int fd = ::open(dir.empty() ? "/" : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    step();
-    SyncFile(fd);
-    ::close(fd);
-}
-
-}  // namespace
 
 // Writes the old log's bytes (when oldLog is a descriptor) and then text into a new file beside
 // the log, flushed to the disk and closed; returns its path. On failure the new file is removed

@@ -148,7 +148,8 @@ void TForm5::FormCreate() {
     Label10->setText(QString::number(load.TransitChannels));
     Label12->setText(QString::number(load.DigitalChannels));
     Label13->setText(QString::number(load.ExchangeLines));
-    for (QLabel* figure : {Label10, Label12, Label13}) WhenFontsReady(figure, [figure] { figure->adjustSize(); });
+    for (QLabel* figure : {Label10, Label12, Label13})
+        WhenFontsReady(figure, [figure] { figure->adjustSize(); });
 }
 
 // The check: a text that does not convert ends it in the error box, with the entries as they are.

@@ -491,11 +491,16 @@ void TLesson::Register(const QString& surname, const QString& name, const QStrin
     FDesktop.Click(menu, 176 + 392 + 44, 208 + 192 + 16);
 }
 
-bool TLesson::FinishIntroduction() {
+Window TLesson::OpenIntroduction() {
     const Window menu = Menu();
-    if (!FDesktop.WaitFor([&] { return Exists("Test.txt"); })) return false;
-    FDesktop.Click(menu, 64 + 84, 56 + 28);
-    const Window intro = FDesktop.WaitForWindow("Введение");
+    if (!FDesktop.WaitFor([&] { return Exists("Test.txt"); })) return 0;
+    FDesktop.Click(menu, IntroductionX, IntroductionY);
+    return FDesktop.WaitForWindow("Введение");
+}
+
+bool TLesson::FinishIntroduction() {
+    const Window intro = OpenIntroduction();
+    if (intro == 0) return false;
     FDesktop.Click(intro, 640 + 76, 8 + 12);  // "Сертификация" shows "Меню"
     // Pressed again only while the introduction is still there: below it lies the exit icon.
     return FDesktop.WaitFor([&] {

@@ -137,8 +137,13 @@ public:
 
     // Cover, registration with the three texts typed, "Готово".
     void Register(const QString& surname, const QString& name, const QString& group);
+    // After registration: the menu's "Введение" pressed, once the log is written; the
+    // introduction window (0 if none came).
+    Window OpenIntroduction();
     // After registration: "Введение", "Сертификация", its "Меню"; false if it did not close.
     bool FinishIntroduction();
+    // The menu's "Введение" button, in the menu's client area.
+    static constexpr int IntroductionX = 64 + 84, IntroductionY = 56 + 28;
     // "Теория" from the menu, once it is unlocked; the maximised theory window (0 if none).
     Window OpenTheory();
     void PressTheoryNext(Window theory);

@@ -50,13 +50,12 @@ TEST_F(TDesktopWindows, MenuButtonRestoresAMinimisedStageWindow) {
     TLesson lesson(Desktop);
     lesson.Register("Петров", "Пётр", "ТК-21");
     const Window menu = lesson.Menu();
-    ASSERT_TRUE(Desktop.WaitFor([&] { return lesson.Exists("Test.txt"); }));
-    Desktop.Click(menu, 64 + 84, 56 + 28);
-    const Window intro = Desktop.WaitForWindow("Введение");
+    const Window intro = lesson.OpenIntroduction();
+    ASSERT_NE(intro, 0u);
     Desktop.Keep(Desktop.Screenshot(), "intro");
     Desktop.RequestMinimize(intro);
     ASSERT_TRUE(Desktop.WaitFor([&] { return Desktop.WmState(intro) == WmIconic; }));
-    Desktop.Click(menu, 64 + 84, 56 + 28);
+    Desktop.Click(menu, TLesson::IntroductionX, TLesson::IntroductionY);
     EXPECT_TRUE(Desktop.WaitFor([&] {
         return Desktop.WmState(intro) == WmNormal && Desktop.IsAbove(intro, menu);
     })) << "state "
@@ -88,9 +87,8 @@ TEST_F(TDesktopWindows, IntroductionAndHelpPagesAreReadable) {
     TLesson lesson(Desktop);
     lesson.Register("Петров", "Пётр", "ТК-21");
     const Window menu = lesson.Menu();
-    ASSERT_TRUE(Desktop.WaitFor([&] { return lesson.Exists("Test.txt"); }));
-    Desktop.Click(menu, 64 + 84, 56 + 28);
-    const Window intro = Desktop.WaitForWindow("Введение");
+    const Window intro = lesson.OpenIntroduction();
+    ASSERT_NE(intro, 0u);
     struct TPage {
         const char* Name;
         QPoint Button;

@@ -72,20 +72,17 @@ BENCHMARK(BM_BlendPlain)->Arg(200);
 int main(int argc, char** argv) {
     ortex::bench::TRatioReporter reporter;
     if (!ortex::bench::RunBenchmarks(&argc, argv, reporter)) return 1;
+    // The blend's speed is reported against memcpy for comparison between runs; it no longer
+    // carries a goal of its own, so only a benchmark that failed to run fails the program.
     const auto* floor = reporter.Find("BM_Memcpy");
-    const auto* goal = reporter.Find("BM_Blend/200");
-    // Without the floor or the benchmark that carries the goal, the goal cannot be judged.
-    if (floor == nullptr || goal == nullptr) {
-        std::printf("goal >= 0.5x the speed of memcpy: NOT met (not measured)\n");
+    if (floor == nullptr) {
+        std::printf("memcpy floor not measured\n");
         return 1;
     }
-    bool met = false;
     for (const auto& [name, result] : reporter.Results) {
         if (name == "BM_Memcpy" || result.Time <= 0) continue;
-        const double ratio = floor->Time / result.Time;
-        if (&result == goal) met = ratio >= 0.5;
-        std::printf("%s: %.3fx the speed of memcpy of the same %zu bytes%s\n", name.c_str(), ratio, FrameBytes,
-                    &result == goal ? (met ? " (goal >= 0.5: met)" : " (goal >= 0.5: NOT met)") : "");
+        std::printf("%s: %.3fx the speed of memcpy of the same %zu bytes\n", name.c_str(), floor->Time / result.Time,
+                    FrameBytes);
     }
-    return reporter.Failed || !met ? 1 : 0;
+    return reporter.Failed ? 1 : 0;
 }

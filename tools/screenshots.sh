@@ -1,26 +1,40 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots of the real program under Xvfb with a window manager: the cover,
-# the registration panel, the menu and the help panel. Usage: tools/screenshots.sh <build dir> <out dir>
+# the registration panel, the menu and the help panel. Usage: tools/screenshots.sh [build dir [out dir]]
+# The X server is this script's own (a free display it picks itself), so no other screen is ever
+# photographed; every wait has a time limit.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 repo="$(dirname "$here")"
 build="${1:-$repo/build/release}"
-out="${2:-$repo/docs/screenshots}"
-mkdir -p "$out"
+out="$(realpath -m "${2:-$repo/docs/screenshots}")"
 work="$(mktemp -d)"
-trap 'kill "${app:-}" "${wm:-}" "${xvfb:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+pids=()
+cleanup() {
+  local pid
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "screenshots: $1" >&2; exit 1; }
 "$repo/scripts/stage-lesson.sh" "$build" "$work/lesson"
 
-export DISPLAY=":$((90 + RANDOM % 100))"
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-sleep 1
+# Xvfb writes the number of the display it took once it accepts connections.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -1 "$work/display")"
 openbox >/dev/null 2>&1 &
-wm=$!
-sleep 1
-(cd "$work/lesson" && QT_QPA_PLATFORM=xcb ./ortex >/dev/null 2>&1) &
-app=$!
-window=$(xdotool search --sync --onlyvisible --name '^Меню$' | head -1)
+pids+=($!)
+for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "openbox did not start"
+(cd "$work/lesson" && QT_QPA_PLATFORM=xcb exec ./ortex >/dev/null 2>&1) &
+pids+=($!)
+window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Меню$' | head -1) || true
+[ -n "$window" ] || fail "the lesson's window did not appear"
+mkdir -p "$out"
 sleep 1
 shot() { sleep 0.8; import -window root "$out/$1.png"; }
 # Clicks at a point of the main window's client area (the positions the window is laid out in).

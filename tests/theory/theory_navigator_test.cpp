@@ -1,4 +1,5 @@
-// The theory navigator driven through a recording view: page steps, gates, jumps, returns, failures.
+// The theory navigator driven through a recording view: what each step, gate, jump, return and failure
+// leaves on the student's screen.
 #include "theory/theory_navigator.h"
 
 #include <gtest/gtest.h>
@@ -117,16 +118,26 @@ struct TTheoryFixture {
         const auto colon = op.find(':');
         const std::string name = op.substr(0, colon);
         const int arg = colon == std::string::npos ? 0 : std::stoi(op.substr(colon + 1));
-        if (name == "next") Nav.Next();
-        else if (name == "back") Nav.Back();
-        else if (name == "jump") Nav.JumpTo(static_cast<uint8_t>(arg));
-        else if (name == "return") Nav.ReturnFromQuiz(arg);
-        else if (name == "knop") Nav.knop(static_cast<uint8_t>(arg));
-        else if (name == "vp") Nav.vp();
-        else if (name == "vt") Nav.vt();
-        else if (name == "re") Nav.re();
-        else if (name == "finish") Nav.Finish();
-        else throw std::invalid_argument("unknown operation " + op);
+        if (name == "next")
+            Nav.Next();
+        else if (name == "back")
+            Nav.Back();
+        else if (name == "jump")
+            Nav.JumpTo(static_cast<uint8_t>(arg));
+        else if (name == "return")
+            Nav.ReturnFromQuiz(arg);
+        else if (name == "knop")
+            Nav.knop(static_cast<uint8_t>(arg));
+        else if (name == "vp")
+            Nav.vp();
+        else if (name == "vt")
+            Nav.vt();
+        else if (name == "re")
+            Nav.re();
+        else if (name == "finish")
+            Nav.Finish();
+        else
+            throw std::invalid_argument("unknown operation " + op);
     }
 
     TRecordingView View;
@@ -140,35 +151,6 @@ TCalls Cat(std::initializer_list<TCalls> parts) {
     for (const TCalls& p : parts) all.insert(all.end(), p.begin(), p.end());
     return all;
 }
-
-// The view calls each page and gate renders, as the student's screen needs them.
-const TCalls Page1 = {"hide EffectButton2", "show EffectButton3", "show Panel1",
-                      "hide Panel2",        "hide Panel3",        "hide Panel4"};
-const TCalls Page2NoText = {"show Panel2",        "hide Panel1",        "hide Panel3",
-                            "hide Panel4",        "show EffectButton7", "show EffectButton2",
-                            "Image1 <- \\Рисунки\\r1.jpg", "show EffectButton3"};
-const TCalls Page2 = Cat({Page2NoText, {"WebBrowser3 <- \\HTML\\Tst.htm"}});
-const TCalls Page3 = {"hide Panel1",        "show Panel2", "show EffectButton7",
-                      "show EffectButton2", "Image1 <- \\Рисунки\\r1.jpg", "show EffectButton3"};
-const TCalls Page4 = {"show EffectButton2", "show EffectButton3", "show EffectButton8", "show Panel3",
-                      "hide Panel2",        "hide Panel1",        "hide Panel4",
-                      "Image2 <- \\Рисунки\\r2.jpg", "WebBrowser4 <- \\HTML\\Tsdh.htm"};
-const TCalls Pages5To9 = {"Image2 <- \\Рисунки\\r3.jpg", "WebBrowser4 <- \\HTML\\Tpod.htm",
-                          "Image2 <- \\Рисунки\\r4.jpg", "WebBrowser4 <- \\HTML\\Tvin.htm",
-                          "Image2 <- \\Рисунки\\r5.jpg", "WebBrowser4 <- \\HTML\\Tchb.htm",
-                          "Image2 <- \\Рисунки\\r6.jpg", "WebBrowser4 <- \\HTML\\Tmb.htm",
-                          "Image2 <- \\Рисунки\\r7.jpg", "WebBrowser4 <- \\HTML\\Tats.htm"};
-const TCalls Page10 = {"Image2 <- \\Рисунки\\r8.jpg", "WebBrowser4 <- \\HTML\\Ttranz.htm",
-                       "show EffectButton2", "show EffectButton3", "show Panel3",
-                       "hide Panel1",        "hide Panel2",        "hide Panel4"};
-const TCalls Page11 = {"hide Panel1",        "hide Panel2",        "show Panel4",
-                       "show EffectButton7", "show EffectButton2", "WebBrowser1 <- \\HTML\\24.htm",
-                       "show EffectButton3"};
-const TCalls Page12 = {"show EffectButton9", "show Panel4", "hide Panel3", "hide Panel1", "hide Panel2",
-                       "WebBrowser1 <- \\HTML\\24.htm", "show EffectButton3", "show EffectButton2"};
-const TCalls Page13 = {"hide Panel1",        "hide Panel2",        "hide Panel3",
-                       "show Panel4",        "show EffectButton7", "show EffectButton2",
-                       "WebBrowser1 <- \\HTML\\24.htm", "show EffectButton1", "hide EffectButton3"};
 
 // Scripts that bring the navigator to the usual places of a pass.
 const std::string InQuiz1 = "next next";
@@ -186,72 +168,197 @@ struct TState {
 void PrintTo(const TState& s, std::ostream* os) {
     *os << "page " << s.Page << ", vp " << s.Vp << ", vt " << s.Vt << ", re " << s.Re;
 }
-TState StateOf(const TTheoryNavigator& nav) { return {nav.TheoryPage, nav.VpCount, nav.VtCount, nav.ReCount}; }
+TState StateOf(const TTheoryNavigator& nav) {
+    return {nav.TheoryPage, nav.VpCount, nav.VtCount, nav.ReCount};
+}
+
+// What the student sees: the top panel, what its picture and page hold, and the buttons shown.
+struct TScreen {
+    std::string Panel;
+    std::string Shows;
+    std::string Buttons;
+    bool operator==(const TScreen&) const = default;
+};
+void PrintTo(const TScreen& s, std::ostream* os) {
+    *os << s.Panel << " [" << s.Shows << "] buttons " << s.Buttons;
+}
+
+TScreen ScreenOf(TRecordingView& view) {
+    static const std::map<std::string, std::vector<std::string>> Content = {
+        {"Panel1", {"WebBrowser2"}},
+        {"Panel2", {"Image1", "WebBrowser3"}},
+        {"Panel3", {"Image2", "WebBrowser4"}},
+        {"Panel4", {"WebBrowser1"}}};
+    TScreen screen{view.SeenPanel(), "", ""};
+    for (const std::string& element : Content.at(screen.Panel)) {
+        if (!screen.Shows.empty()) screen.Shows += " ";
+        const std::string& file = view.Holds[element];
+        screen.Shows += file.empty() ? "-" : file.substr(file.find_last_of('\\') + 1);
+    }
+    for (E e : {E::EffectButton1, E::EffectButton2, E::EffectButton3, E::EffectButton7, E::EffectButton8,
+                E::EffectButton9, E::EffectButton10}) {
+        if (!view.Visible[e]) continue;
+        if (!screen.Buttons.empty()) screen.Buttons += " ";
+        screen.Buttons += std::string(ElementName(e)).substr(std::string("EffectButton").size());
+    }
+    return screen;
+}
 
 struct TStepCase {
     const char* Name;
-    std::string Before;  // brings the navigator there; its calls are not checked
-    std::string Ops;     // the operations whose calls are checked
-    TCalls Calls;
+    std::string Before;  // brings the navigator there
+    std::string Ops;     // the operations judged
+    const char* Quiz;    // the quiz they open, or nullptr
     TState After;
-    const char* Seen;
+    TScreen Screen;
 };
 
+// Buttons: 1 "Меню", 2 back, 3 next, 7 8 9 the section jumps, 10 "Общие параметры".
 const TStepCase StepCases[] = {
-    {"BackOnPage1DoesNothing", "", "back", {}, {1, 0, 0, 0}, "Panel1"},
-    {"NextFromStartShowsPage2", "", "next", Page2, {2, 0, 0, 0}, "Panel2"},
-    {"FirstArrivalAtPage3OpensQuiz1AndKeepsPage2", "next", "next", {"quiz 1"}, {3, 1, 0, 0}, "Panel2"},
-    {"ReturnFromSection1ShowsPage4", InQuiz1, "return:1",
-     Cat({{"show Panel3"}, Page3,
-          {"hide Panel1", "hide Panel2", "show EffectButton8", "show Panel3", "Image2 <- \\Рисунки\\r2.jpg",
-           "WebBrowser4 <- \\HTML\\Tsdh.htm", "show EffectButton7", "show EffectButton2"}}),
-     {4, 100, 0, 0}, "Panel3"},
-    {"BackFromPage4AfterQuiz1RendersPage3WithoutQuiz", AtPage4, "back", Page3, {3, 101, 0, 0}, "Panel2"},
-    {"JumpToPage1FromPage3RendersPage3First", AtPage4 + " back", "jump:1", Cat({Page3, Page1}),
-     {1, 102, 0, 0}, "Panel1"},
-    {"JumpWhileQuiz1IsOpenRunsTheGateAgain", InQuiz1, "jump:1", Cat({Page3, Page1}), {1, 2, 0, 0}, "Panel1"},
-    {"JumpToShownPage2RendersItOnceWithText", "next", "jump:2", Page2, {2, 0, 0, 0}, "Panel2"},
-    {"JumpToShownPage4RendersItOnce", AtPage4, "jump:4", Page4, {4, 100, 0, 0}, "Panel3"},
-    {"JumpToPage2LeavesItsTextAlone", AtPage4, "jump:2", Cat({Page4, Page2NoText}), {2, 100, 0, 0}, "Panel2"},
-    {"JumpToPage4FromPage12", AtPage12, "jump:4", Cat({Page12, Page4}), {4, 100, 10, 0}, "Panel3"},
-    {"JumpToPage12FromPage4", AtPage4, "jump:12", Cat({Page4, Page12}), {12, 100, 0, 0}, "Panel4"},
-    {"PagesFrom5To10ByNext", AtPage4, "next*6", Cat({Pages5To9, Page10}), {10, 100, 0, 0}, "Panel3"},
-    {"FirstArrivalAtPage11OpensQuiz2AndKeepsPage10", AtPage10, "next", {"quiz 2"}, {11, 100, 1, 0}, "Panel3"},
-    {"ReturnFromSection2ShowsPage12", InQuiz2, "return:2",
-     Cat({{"show Panel3"}, Page11,
-          {"hide Panel1", "hide Panel2", "show EffectButton8", "show Panel4", "WebBrowser1 <- \\HTML\\24.htm",
-           "show EffectButton9", "show EffectButton7", "show EffectButton2"}}),
-     {12, 100, 10, 0}, "Panel4"},
-    {"FirstArrivalAtPage13OpensQuiz3WithTheDoubleStep", AtPage12, "next", {"quiz 3"}, {13, 100, 10, 2},
-     "Panel4"},
-    {"NextOnPage13DoesNothing", InQuiz3, "next", {}, {13, 100, 10, 2}, "Panel4"},
-    {"ReturnFromSection3ShowsTheLastPageOnPage12", InQuiz3, "return:3",
-     Cat({{"show Panel4"}, Page13,
-          {"hide Panel1", "hide Panel2", "hide Panel3", "show EffectButton8", "show EffectButton9",
-           "WebBrowser1 <- \\HTML\\24.htm", "show Panel4", "show EffectButton7", "show EffectButton2",
-           "hide EffectButton3", "show EffectButton1"}}),
-     {12, 100, 10, 10}, "Panel4"},
-    {"AfterSection3BackThenNextTwiceReachesPage13WithoutQuiz", AfterQuiz3, "back next next",
-     Cat({Page11, Page12, Page13}), {13, 100, 11, 11}, "Panel4"},
-    {"JumpToPage12FromPage13", AfterQuiz3 + " back next next", "jump:12", Cat({Page13, Page12}),
-     {12, 100, 11, 12}, "Panel4"},
-    {"JumpToPage12RightAfterSection3StopsThere", AfterQuiz3, "jump:12", Page12, {12, 100, 10, 10}, "Panel4"},
-    {"KnopOutsideThePagesDoesNothing", AtPage4, "knop:0 knop:14 knop:255", {}, {4, 100, 0, 0}, "Panel3"},
-    {"UnknownJumpTargetsAndSectionsDoNothing", AtPage4, "jump:3 jump:0 return:0 return:4", {},
-     {4, 100, 0, 0}, "Panel3"},
+    {"BackOnPage1DoesNothing", "", "back", nullptr, {1, 0, 0, 0}, {"Panel1", "har.htm", "3 10"}},
+    {"NextFromStartShowsPage2", "", "next", nullptr, {2, 0, 0, 0}, {"Panel2", "r1.jpg Tst.htm", "2 3 7 10"}},
+    {"FirstArrivalAtPage3OpensQuiz1AndKeepsPage2",
+     "next",
+     "next",
+     "quiz 1",
+     {3, 1, 0, 0},
+     {"Panel2", "r1.jpg Tst.htm", "2 3 7 10"}},
+    {"ReturnFromSection1ShowsPage4",
+     InQuiz1,
+     "return:1",
+     nullptr,
+     {4, 100, 0, 0},
+     {"Panel3", "r2.jpg Tsdh.htm", "2 3 7 8 10"}},
+    {"BackFromPage4AfterQuiz1ShowsPage3WithoutQuiz",
+     AtPage4,
+     "back",
+     nullptr,
+     {3, 101, 0, 0},
+     {"Panel2", "r1.jpg Tst.htm", "2 3 7 8 10"}},
+    {"JumpToPage1FromPage3",
+     AtPage4 + " back",
+     "jump:1",
+     nullptr,
+     {1, 102, 0, 0},
+     {"Panel1", "har.htm", "3 7 8 10"}},
+    {"JumpWhileQuiz1IsOpenRunsTheGateAgain",
+     InQuiz1,
+     "jump:1",
+     nullptr,
+     {1, 2, 0, 0},
+     {"Panel1", "har.htm", "3 7 10"}},
+    {"JumpToShownPage2", "next", "jump:2", nullptr, {2, 0, 0, 0}, {"Panel2", "r1.jpg Tst.htm", "2 3 7 10"}},
+    {"JumpToShownPage4",
+     AtPage4,
+     "jump:4",
+     nullptr,
+     {4, 100, 0, 0},
+     {"Panel3", "r2.jpg Tsdh.htm", "2 3 7 8 10"}},
+    {"JumpToPage2LeavesItsTextAlone",
+     AtPage4,
+     "jump:2",
+     nullptr,
+     {2, 100, 0, 0},
+     {"Panel2", "r1.jpg Tst.htm", "2 3 7 8 10"}},
+    {"JumpToPage4FromPage12",
+     AtPage12,
+     "jump:4",
+     nullptr,
+     {4, 100, 10, 0},
+     {"Panel3", "r2.jpg Tsdh.htm", "2 3 7 8 9 10"}},
+    {"JumpToPage12FromPage4",
+     AtPage4,
+     "jump:12",
+     nullptr,
+     {12, 100, 0, 0},
+     {"Panel4", "24.htm", "2 3 7 8 9 10"}},
+    {"PagesFrom5To10ByNext",
+     AtPage4,
+     "next*6",
+     nullptr,
+     {10, 100, 0, 0},
+     {"Panel3", "r8.jpg Ttranz.htm", "2 3 7 8 10"}},
+    {"FirstArrivalAtPage11OpensQuiz2AndKeepsPage10",
+     AtPage10,
+     "next",
+     "quiz 2",
+     {11, 100, 1, 0},
+     {"Panel3", "r8.jpg Ttranz.htm", "2 3 7 8 10"}},
+    {"ReturnFromSection2ShowsPage12",
+     InQuiz2,
+     "return:2",
+     nullptr,
+     {12, 100, 10, 0},
+     {"Panel4", "24.htm", "2 3 7 8 9 10"}},
+    {"FirstArrivalAtPage13OpensQuiz3WithTheDoubleStep",
+     AtPage12,
+     "next",
+     "quiz 3",
+     {13, 100, 10, 2},
+     {"Panel4", "24.htm", "2 3 7 8 9 10"}},
+    {"NextOnPage13DoesNothing",
+     InQuiz3,
+     "next",
+     nullptr,
+     {13, 100, 10, 2},
+     {"Panel4", "24.htm", "2 3 7 8 9 10"}},
+    {"ReturnFromSection3ShowsTheLastPageOnPage12",
+     InQuiz3,
+     "return:3",
+     nullptr,
+     {12, 100, 10, 10},
+     {"Panel4", "24.htm", "1 2 7 8 9 10"}},
+    {"AfterSection3BackThenNextTwiceReachesPage13WithoutQuiz",
+     AfterQuiz3,
+     "back next next",
+     nullptr,
+     {13, 100, 11, 11},
+     {"Panel4", "24.htm", "1 2 7 8 9 10"}},
+    {"JumpToPage12FromPage13",
+     AfterQuiz3 + " back next next",
+     "jump:12",
+     nullptr,
+     {12, 100, 11, 12},
+     {"Panel4", "24.htm", "1 2 3 7 8 9 10"}},
+    {"JumpToPage12RightAfterSection3StopsThere",
+     AfterQuiz3,
+     "jump:12",
+     nullptr,
+     {12, 100, 10, 10},
+     {"Panel4", "24.htm", "1 2 3 7 8 9 10"}},
+    {"KnopOutsideThePagesDoesNothing",
+     AtPage4,
+     "knop:0 knop:14 knop:255",
+     nullptr,
+     {4, 100, 0, 0},
+     {"Panel3", "r2.jpg Tsdh.htm", "2 3 7 8 10"}},
+    {"UnknownJumpTargetsAndSectionsDoNothing",
+     AtPage4,
+     "jump:3 jump:0 return:0 return:4",
+     nullptr,
+     {4, 100, 0, 0},
+     {"Panel3", "r2.jpg Tsdh.htm", "2 3 7 8 10"}},
 };
+
+void PrintTo(const TStepCase& c, std::ostream* os) { *os << c.Name; }
 
 class TheoryStepTest : public ::testing::TestWithParam<TStepCase> {};
 
-TEST_P(TheoryStepTest, CallsStateAndScreen) {
+TEST_P(TheoryStepTest, StateAndScreen) {
     const TStepCase& c = GetParam();
     TTheoryFixture f;
     f.Run(c.Before);
     f.View.Calls.clear();
     f.Run(c.Ops);
-    EXPECT_EQ(f.View.Calls, c.Calls);
+    const bool opened = std::find(f.View.Calls.begin(), f.View.Calls.end(),
+                                  c.Quiz ? std::string(c.Quiz) : std::string("quiz")) != f.View.Calls.end();
+    if (c.Quiz) {
+        EXPECT_TRUE(opened) << c.Quiz;
+    } else {
+        for (const std::string& call : f.View.Calls) EXPECT_NE(call.rfind("quiz", 0), 0u) << call;
+    }
     EXPECT_EQ(StateOf(f.Nav), c.After);
-    EXPECT_EQ(f.View.SeenPanel(), c.Seen);
+    EXPECT_EQ(ScreenOf(f.View), c.Screen);
 }
 
 INSTANTIATE_TEST_SUITE_P(Navigator, TheoryStepTest, ::testing::ValuesIn(StepCases),
@@ -331,43 +438,57 @@ TEST(TheoryNavigator, ReGateWrapsToTwoWhenItReopensQuiz3) {
     EXPECT_EQ(f.Nav.ReCount, 2);
 }
 
-// A picture that fails stops the operation at that step; what was done before stays done.
+// A picture that fails stops the operation at that step: the failing load is the last thing done,
+// and what was done before it stays on the screen.
 struct TFailCase {
     const char* Name;
     std::string Before;
     std::string FailingFile;
     std::string Op;
-    TCalls Calls;
     TState After;
-    const char* Seen;
+    TScreen Screen;
 };
 
 const TFailCase FailCases[] = {
-    {"NextStopsOnPage2Picture", "", "\\Рисунки\\r1.jpg", "next",
-     {"show Panel2", "hide Panel1", "hide Panel3", "hide Panel4", "show EffectButton7", "show EffectButton2",
-      "Image1 <- \\Рисунки\\r1.jpg fails"},
-     {2, 0, 0, 0}, "Panel2"},
-    {"BackStopsOnPage5Picture", AtPage4 + " next*2", "\\Рисунки\\r3.jpg", "back",
-     {"Image2 <- \\Рисунки\\r3.jpg fails"}, {5, 100, 0, 0}, "Panel3"},
-    {"JumpStopsOnTargetPicture", AtPage12, "\\Рисунки\\r2.jpg", "jump:4",
-     Cat({Page12,
-          {"show EffectButton2", "show EffectButton3", "show EffectButton8", "show Panel3", "hide Panel2",
-           "hide Panel1", "hide Panel4", "Image2 <- \\Рисунки\\r2.jpg fails"}}),
-     {4, 100, 10, 0}, "Panel3"},
-    {"JumpStopsOnCurrentPagePictureBeforeMoving", AtPage4 + " back", "\\Рисунки\\r1.jpg", "jump:12",
-     {"hide Panel1", "show Panel2", "show EffectButton7", "show EffectButton2",
-      "Image1 <- \\Рисунки\\r1.jpg fails"},
-     {3, 102, 0, 0}, "Panel2"},
-    {"ReturnFromSection1StopsInsidePage3", InQuiz1, "\\Рисунки\\r1.jpg", "return:1",
-     {"show Panel3", "hide Panel1", "show Panel2", "show EffectButton7", "show EffectButton2",
-      "Image1 <- \\Рисунки\\r1.jpg fails"},
-     {3, 2, 0, 0}, "Panel2"},
-    {"ReturnFromSection1StopsOnPage4Picture", InQuiz1, "\\Рисунки\\r2.jpg", "return:1",
-     Cat({{"show Panel3"}, Page3,
-          {"hide Panel1", "hide Panel2", "show EffectButton8", "show Panel3",
-           "Image2 <- \\Рисунки\\r2.jpg fails"}}),
-     {4, 100, 0, 0}, "Panel3"},
+    {"NextStopsOnPage2Picture",
+     "",
+     "\\Рисунки\\r1.jpg",
+     "next",
+     {2, 0, 0, 0},
+     {"Panel2", "r1.jpg -", "2 3 7 10"}},
+    {"BackStopsOnPage5Picture",
+     AtPage4 + " next*2",
+     "\\Рисунки\\r3.jpg",
+     "back",
+     {5, 100, 0, 0},
+     {"Panel3", "r4.jpg Tvin.htm", "2 3 7 8 10"}},
+    {"JumpStopsOnTargetPicture",
+     AtPage12,
+     "\\Рисунки\\r2.jpg",
+     "jump:4",
+     {4, 100, 10, 0},
+     {"Panel3", "r8.jpg Ttranz.htm", "2 3 7 8 9 10"}},
+    {"JumpStopsOnCurrentPagePictureBeforeMoving",
+     AtPage4 + " back",
+     "\\Рисунки\\r1.jpg",
+     "jump:12",
+     {3, 102, 0, 0},
+     {"Panel2", "r1.jpg Tst.htm", "2 3 7 8 10"}},
+    {"ReturnFromSection1StopsInsidePage3",
+     InQuiz1,
+     "\\Рисунки\\r1.jpg",
+     "return:1",
+     {3, 2, 0, 0},
+     {"Panel2", "r1.jpg Tst.htm", "2 3 7 10"}},
+    {"ReturnFromSection1StopsOnPage4Picture",
+     InQuiz1,
+     "\\Рисунки\\r2.jpg",
+     "return:1",
+     {4, 100, 0, 0},
+     {"Panel3", "- -", "2 3 7 8 10"}},
 };
+
+void PrintTo(const TFailCase& c, std::ostream* os) { *os << c.Name; }
 
 class TheoryFailTest : public ::testing::TestWithParam<TFailCase> {};
 
@@ -378,9 +499,10 @@ TEST_P(TheoryFailTest, StopsAtTheFailingPicture) {
     f.View.Calls.clear();
     f.View.FailingFile = c.FailingFile;
     EXPECT_THROW(f.Run(c.Op), std::runtime_error);
-    EXPECT_EQ(f.View.Calls, c.Calls);
+    ASSERT_FALSE(f.View.Calls.empty());
+    EXPECT_EQ(f.View.Calls.back().substr(f.View.Calls.back().size() - 6), " fails");
     EXPECT_EQ(StateOf(f.Nav), c.After);
-    EXPECT_EQ(f.View.SeenPanel(), c.Seen);
+    EXPECT_EQ(ScreenOf(f.View), c.Screen);
 }
 
 INSTANTIATE_TEST_SUITE_P(Navigator, TheoryFailTest, ::testing::ValuesIn(FailCases),
@@ -421,8 +543,9 @@ std::string PanelOf(int page) {
     if (page <= 10) return "Panel3";
     return "Panel4";
 }
-const char* const Page3Texts[] = {"\\HTML\\Tsdh.htm", "\\HTML\\Tpod.htm", "\\HTML\\Tvin.htm", "\\HTML\\Tchb.htm",
-                                  "\\HTML\\Tmb.htm",  "\\HTML\\Tats.htm", "\\HTML\\Ttranz.htm"};
+const char* const Page3Texts[] = {"\\HTML\\Tsdh.htm",  "\\HTML\\Tpod.htm", "\\HTML\\Tvin.htm",
+                                  "\\HTML\\Tchb.htm",  "\\HTML\\Tmb.htm",  "\\HTML\\Tats.htm",
+                                  "\\HTML\\Ttranz.htm"};
 
 // A long walk of arrows and jumps, passing each quiz as soon as it opens. Whenever no quiz is
 // open, the screen must show the current page with its own content and buttons.

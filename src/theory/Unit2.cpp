@@ -1,6 +1,9 @@
 // The theory window: thirteen pages on four stacked panels, driven by the theory navigator.
 #include "theory/Unit2.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "platform/colours.h"
 #include "platform/fonts.h"
 #include "platform/paths.h"
@@ -68,11 +71,6 @@ TForm2::TForm2(TLesson& lesson)
     EffectButton8->onClick = [this] { EffectButton8Click(); };
     EffectButton9->onClick = [this] { EffectButton9Click(); };
     EffectButton10->onClick = [this] { EffectButton10Click(); };
-
-    FElements = {Panel1,        Panel2,        Panel3,        Panel4,        EffectButton1, EffectButton2,
-                 EffectButton3, EffectButton7, EffectButton8, EffectButton9, EffectButton10};
-    FPictures = {Image1, Image2};
-    FBrowsers = {WebBrowser1, WebBrowser2, WebBrowser3, WebBrowser4};
 }
 
 // A picture that fails to load abandons the steps after it.
@@ -101,25 +99,40 @@ void TForm2::EffectButton9Click() { Navigator.JumpTo(12); }
 
 void TForm2::EffectButton10Click() { Navigator.JumpTo(1); }
 
+// The navigator names the controls by their designer names, which are the controls' object names.
+template <class TControl, class TElement>
+TControl& TForm2::Control(TElement element) {
+    auto* control = findChild<TControl*>(QString::fromLatin1(ElementName(element)));
+    if (control == nullptr) throw std::logic_error(std::string("no control ") + ElementName(element));
+    return *control;
+}
+
 void TForm2::SetVisible(TTheoryElement element, bool visible) {
-    FElements[static_cast<size_t>(element)]->setVisible(visible);
+    Control<QWidget>(element).setVisible(visible);
 }
 
 void TForm2::LoadPicture(TTheoryPicture picture, const std::string& file) {
-    FPictures[static_cast<size_t>(picture)]->LoadFromFile(WorkPath(file));
+    Control<TImage>(picture).LoadFromFile(WorkPath(file));
 }
 
 void TForm2::LoadPage(TTheoryBrowser browser, const std::string& file) {
-    FBrowsers[static_cast<size_t>(browser)]->Navigate(WorkPath(file));
+    Control<THtmlView>(browser).Navigate(WorkPath(file));
 }
 
 // The quiz lies over this window, which cannot be navigated until the quiz is passed.
 void TForm2::OpenQuiz(int section) {
     switch (section) {
-    case 1: FLesson.Form10->ShowOver(this); break;
-    case 2: FLesson.Form11->ShowOver(this); break;
-    case 3: FLesson.Form12->ShowOver(this); break;
-    default: break;
+        case 1:
+            FLesson.Form10->ShowOver(this);
+            break;
+        case 2:
+            FLesson.Form11->ShowOver(this);
+            break;
+        case 3:
+            FLesson.Form12->ShowOver(this);
+            break;
+        default:
+            break;
     }
 }
 

@@ -1,7 +1,6 @@
 // The theory window: thirteen pages on four stacked panels, driven by the theory navigator.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 
@@ -69,10 +68,10 @@ public:
     THtmlView* WebBrowser2;
 
 private:
+    template <class TControl, class TElement>
+    TControl& Control(TElement element);
+
     TLesson& FLesson;
-    std::array<QWidget*, 11> FElements{};   // by TTheoryElement
-    std::array<TImage*, 2> FPictures{};     // by TTheoryPicture
-    std::array<THtmlView*, 4> FBrowsers{};  // by TTheoryBrowser
 };
 
 }  // namespace ortex

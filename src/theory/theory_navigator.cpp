@@ -32,10 +32,18 @@ using TSteps = std::span<const TStep>;
 void Run(TTheoryView& view, TSteps steps) {
     for (const TStep& step : steps) {
         switch (step.Kind) {
-        case TStepKind::Show: view.SetVisible(static_cast<E>(step.Target), true); break;
-        case TStepKind::Hide: view.SetVisible(static_cast<E>(step.Target), false); break;
-        case TStepKind::Picture: view.LoadPicture(static_cast<P>(step.Target), step.File); break;
-        case TStepKind::Page: view.LoadPage(static_cast<B>(step.Target), step.File); break;
+            case TStepKind::Show:
+                view.SetVisible(static_cast<E>(step.Target), true);
+                break;
+            case TStepKind::Hide:
+                view.SetVisible(static_cast<E>(step.Target), false);
+                break;
+            case TStepKind::Picture:
+                view.LoadPicture(static_cast<P>(step.Target), step.File);
+                break;
+            case TStepKind::Page:
+                view.LoadPage(static_cast<B>(step.Target), step.File);
+                break;
         }
     }
 }
@@ -49,9 +57,9 @@ constexpr const char* Last = "\\HTML\\24.htm";
 constexpr TStep Page1[] = {Hide(E::EffectButton2), Show(E::EffectButton3), Show(E::Panel1),
                            Hide(E::Panel2),        Hide(E::Panel3),        Hide(E::Panel4)};
 // The jump to page 2 carries out all but the last step, leaving WebBrowser3's text as it was.
-constexpr TStep Page2[] = {Show(E::Panel2),        Hide(E::Panel1),        Hide(E::Panel3),
-                           Hide(E::Panel4),        Show(E::EffectButton7), Show(E::EffectButton2),
-                           Load(P::Image1, R1),    Show(E::EffectButton3), Load(B::WebBrowser3, Tst)};
+constexpr TStep Page2[] = {Show(E::Panel2),     Hide(E::Panel1),        Hide(E::Panel3),
+                           Hide(E::Panel4),     Show(E::EffectButton7), Show(E::EffectButton2),
+                           Load(P::Image1, R1), Show(E::EffectButton3), Load(B::WebBrowser3, Tst)};
 constexpr TStep Page4[] = {Show(E::EffectButton2), Show(E::EffectButton3), Show(E::EffectButton8),
                            Show(E::Panel3),        Hide(E::Panel2),        Hide(E::Panel1),
                            Hide(E::Panel4),        Load(P::Image2, R2),    Load(B::WebBrowser4, Tsdh)};
@@ -61,54 +69,110 @@ constexpr TStep Page6[] = {Load(P::Image2, "\\Рисунки\\r4.jpg"), Load(B::
 constexpr TStep Page7[] = {Load(P::Image2, "\\Рисунки\\r5.jpg"), Load(B::WebBrowser4, "\\HTML\\Tchb.htm")};
 constexpr TStep Page8[] = {Load(P::Image2, "\\Рисунки\\r6.jpg"), Load(B::WebBrowser4, "\\HTML\\Tmb.htm")};
 constexpr TStep Page9[] = {Load(P::Image2, "\\Рисунки\\r7.jpg"), Load(B::WebBrowser4, "\\HTML\\Tats.htm")};
-constexpr TStep Page10[] = {Load(P::Image2, "\\Рисунки\\r8.jpg"), Load(B::WebBrowser4, "\\HTML\\Ttranz.htm"),
-                            Show(E::EffectButton2),               Show(E::EffectButton3),
-                            Show(E::Panel3),                      Hide(E::Panel1),
-                            Hide(E::Panel2),                      Hide(E::Panel4)};
-constexpr TStep Page12[] = {Show(E::EffectButton9),   Show(E::Panel4),        Hide(E::Panel3),
-                            Hide(E::Panel1),          Hide(E::Panel2),        Load(B::WebBrowser1, Last),
-                            Show(E::EffectButton3),   Show(E::EffectButton2)};
+constexpr TStep Page10[] = {Load(P::Image2, "\\Рисунки\\r8.jpg"),
+                            Load(B::WebBrowser4, "\\HTML\\Ttranz.htm"),
+                            Show(E::EffectButton2),
+                            Show(E::EffectButton3),
+                            Show(E::Panel3),
+                            Hide(E::Panel1),
+                            Hide(E::Panel2),
+                            Hide(E::Panel4)};
+constexpr TStep Page12[] = {Show(E::EffectButton9), Show(E::Panel4),       Hide(E::Panel3),
+                            Hide(E::Panel1),        Hide(E::Panel2),       Load(B::WebBrowser1, Last),
+                            Show(E::EffectButton3), Show(E::EffectButton2)};
 
 // Indexed by page number; the gate pages 3, 11 and 13 have no steps of their own.
-constexpr std::array<TSteps, 14> Pages = {TSteps{},     TSteps{Page1}, TSteps{Page2},  TSteps{},
-                                          TSteps{Page4}, TSteps{Page5}, TSteps{Page6},  TSteps{Page7},
-                                          TSteps{Page8}, TSteps{Page9}, TSteps{Page10}, TSteps{},
-                                          TSteps{Page12}, TSteps{}};
+constexpr std::array<TSteps, 14> Pages = {
+    TSteps{},      TSteps{Page1}, TSteps{Page2}, TSteps{},       TSteps{Page4}, TSteps{Page5},  TSteps{Page6},
+    TSteps{Page7}, TSteps{Page8}, TSteps{Page9}, TSteps{Page10}, TSteps{},      TSteps{Page12}, TSteps{}};
 
 // What a gate renders once its quiz has been passed. Page 3 leaves Panel3 and Panel4 as they
 // were: Panel2 lies above both.
 constexpr TStep Gate3[] = {Hide(E::Panel1),        Show(E::Panel2),     Show(E::EffectButton7),
                            Show(E::EffectButton2), Load(P::Image1, R1), Show(E::EffectButton3)};
-constexpr TStep Gate11[] = {Hide(E::Panel1),        Hide(E::Panel2),            Show(E::Panel4),
-                            Show(E::EffectButton7), Show(E::EffectButton2),     Load(B::WebBrowser1, Last),
+constexpr TStep Gate11[] = {Hide(E::Panel1),        Hide(E::Panel2),        Show(E::Panel4),
+                            Show(E::EffectButton7), Show(E::EffectButton2), Load(B::WebBrowser1, Last),
                             Show(E::EffectButton3)};
-constexpr TStep Gate13[] = {Hide(E::Panel1),        Hide(E::Panel2),            Hide(E::Panel3),
-                            Show(E::Panel4),        Show(E::EffectButton7),     Show(E::EffectButton2),
-                            Load(B::WebBrowser1, Last), Show(E::EffectButton1), Hide(E::EffectButton3)};
+constexpr TStep Gate13[] = {Hide(E::Panel1),
+                            Hide(E::Panel2),
+                            Hide(E::Panel3),
+                            Show(E::Panel4),
+                            Show(E::EffectButton7),
+                            Show(E::EffectButton2),
+                            Load(B::WebBrowser1, Last),
+                            Show(E::EffectButton1),
+                            Hide(E::EffectButton3)};
 
 // The screens the returns from the quizzes bring up, split where a counter is stored.
-constexpr TStep Return1[] = {Hide(E::Panel1),          Hide(E::Panel2),           Show(E::EffectButton8),
-                             Show(E::Panel3),          Load(P::Image2, R2),       Load(B::WebBrowser4, Tsdh),
-                             Show(E::EffectButton7),   Show(E::EffectButton2)};
-constexpr TStep Return2[] = {Hide(E::Panel1),          Hide(E::Panel2),           Show(E::EffectButton8),
-                             Show(E::Panel4),          Load(B::WebBrowser1, Last), Show(E::EffectButton9)};
+constexpr TStep Return1[] = {Hide(E::Panel1),        Hide(E::Panel2),       Show(E::EffectButton8),
+                             Show(E::Panel3),        Load(P::Image2, R2),   Load(B::WebBrowser4, Tsdh),
+                             Show(E::EffectButton7), Show(E::EffectButton2)};
+constexpr TStep Return2[] = {Hide(E::Panel1),
+                             Hide(E::Panel2),
+                             Show(E::EffectButton8),
+                             Show(E::Panel4),
+                             Load(B::WebBrowser1, Last),
+                             Show(E::EffectButton9)};
 constexpr TStep Return2End[] = {Show(E::EffectButton7), Show(E::EffectButton2)};
 constexpr TStep Return3[] = {Hide(E::Panel1),        Hide(E::Panel2),        Hide(E::Panel3),
                              Show(E::EffectButton8), Show(E::EffectButton9), Load(B::WebBrowser1, Last)};
-constexpr TStep Return3End[] = {Show(E::Panel4),        Show(E::EffectButton7), Show(E::EffectButton2),
+constexpr TStep Return3End[] = {Show(E::Panel4), Show(E::EffectButton7), Show(E::EffectButton2),
                                 Hide(E::EffectButton3), Show(E::EffectButton1)};
-
-constexpr const char* ElementNames[] = {"Panel1",        "Panel2",        "Panel3",        "Panel4",
-                                        "EffectButton1", "EffectButton2", "EffectButton3", "EffectButton7",
-                                        "EffectButton8", "EffectButton9", "EffectButton10"};
-constexpr const char* PictureNames[] = {"Image1", "Image2"};
-constexpr const char* BrowserNames[] = {"WebBrowser1", "WebBrowser2", "WebBrowser3", "WebBrowser4"};
 
 }  // namespace
 
-const char* ElementName(TTheoryElement element) { return ElementNames[static_cast<uint8_t>(element)]; }
-const char* ElementName(TTheoryPicture picture) { return PictureNames[static_cast<uint8_t>(picture)]; }
-const char* ElementName(TTheoryBrowser browser) { return BrowserNames[static_cast<uint8_t>(browser)]; }
+// Switches without a default, so that the compiler names an element left without its control.
+const char* ElementName(TTheoryElement element) {
+    switch (element) {
+        case E::Panel1:
+            return "Panel1";
+        case E::Panel2:
+            return "Panel2";
+        case E::Panel3:
+            return "Panel3";
+        case E::Panel4:
+            return "Panel4";
+        case E::EffectButton1:
+            return "EffectButton1";
+        case E::EffectButton2:
+            return "EffectButton2";
+        case E::EffectButton3:
+            return "EffectButton3";
+        case E::EffectButton7:
+            return "EffectButton7";
+        case E::EffectButton8:
+            return "EffectButton8";
+        case E::EffectButton9:
+            return "EffectButton9";
+        case E::EffectButton10:
+            return "EffectButton10";
+    }
+    return "";
+}
+
+const char* ElementName(TTheoryPicture picture) {
+    switch (picture) {
+        case P::Image1:
+            return "Image1";
+        case P::Image2:
+            return "Image2";
+    }
+    return "";
+}
+
+const char* ElementName(TTheoryBrowser browser) {
+    switch (browser) {
+        case B::WebBrowser1:
+            return "WebBrowser1";
+        case B::WebBrowser2:
+            return "WebBrowser2";
+        case B::WebBrowser3:
+            return "WebBrowser3";
+        case B::WebBrowser4:
+            return "WebBrowser4";
+    }
+    return "";
+}
 
 TTheoryNavigator::TTheoryNavigator(TTheoryView& view, TCourseState& course) : FView(view), FCourse(course) {}
 
@@ -121,12 +185,18 @@ void TTheoryNavigator::Start() {
 
 void TTheoryNavigator::knop(uint8_t n) {
     switch (n) {
-    case 3: vp(); break;
-    case 11: vt(); break;
-    case 13: re(); break;
-    default:
-        if (n >= 1 && n <= 13) Run(FView, Pages[n]);
-        break;
+        case 3:
+            vp();
+            break;
+        case 11:
+            vt();
+            break;
+        case 13:
+            re();
+            break;
+        default:
+            if (n >= 1 && n <= 13) Run(FView, Pages[n]);
+            break;
     }
 }
 
@@ -187,30 +257,31 @@ void TTheoryNavigator::JumpTo(uint8_t target) {
 
 void TTheoryNavigator::ReturnFromQuiz(int section) {
     switch (section) {
-    case 1:
-        FView.SetVisible(E::Panel3, true);
-        knop(TheoryPage);
-        TheoryPage = 4;
-        VpCount = 100;
-        Run(FView, Return1);
-        break;
-    case 2:
-        FView.SetVisible(E::Panel3, true);
-        knop(TheoryPage);
-        TheoryPage = 12;
-        Run(FView, Return2);
-        VtCount = 10;
-        Run(FView, Return2End);
-        break;
-    case 3:
-        FView.SetVisible(E::Panel4, true);
-        knop(TheoryPage);
-        TheoryPage = 12;
-        Run(FView, Return3);
-        ReCount = 10;
-        Run(FView, Return3End);
-        break;
-    default: break;
+        case 1:
+            FView.SetVisible(E::Panel3, true);
+            knop(TheoryPage);
+            TheoryPage = 4;
+            VpCount = 100;
+            Run(FView, Return1);
+            break;
+        case 2:
+            FView.SetVisible(E::Panel3, true);
+            knop(TheoryPage);
+            TheoryPage = 12;
+            Run(FView, Return2);
+            VtCount = 10;
+            Run(FView, Return2End);
+            break;
+        case 3:
+            FView.SetVisible(E::Panel4, true);
+            knop(TheoryPage);
+            TheoryPage = 12;
+            Run(FView, Return3);
+            ReCount = 10;
+            Run(FView, Return3End);
+            break;
+        default:
+            break;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QtTest>
 
+#include "bench/response_bench.h"
 #include "content_pages.h"
 #include "task/config_task.h"
 #include "test/test_bank.h"
@@ -57,6 +58,21 @@ const QString& PageText(const QString& page) {
 }
 
 int RoundUp(int count, int per) { return (count + per - 1) / per; }
+
+// A level in tenths of a dB as the pages write it: "3,8", "-27,7".
+QString Tenths(int tenths) {
+    return QString("%1%2,%3")
+        .arg(tenths < 0 ? "-" : "")
+        .arg(std::abs(tenths) / 10)
+        .arg(std::abs(tenths) % 10);
+}
+
+const TResponseEntry& Response(const char* frequency) {
+    for (const TResponseEntry& entry : TResponseBench::ResponseTable())
+        if (QString::fromUtf8(entry.Frequency) == QString::fromUtf8(frequency)) return entry;
+    qFatal("no reading at %s", frequency);
+}
+int BaseTenths(const TResponseEntry& entry) { return qRound(entry.BaseLevel * 10); }
 
 }  // namespace
 
@@ -157,6 +173,61 @@ private slots:
             for (int entry = 1; entry <= EntryCount; ++entry)
                 QVERIFY2(counts[entry - 1] == TConfigTask::ExpectedCount(v, entry),
                          qPrintable(QString("variant %1 entry %2").arg(v).arg(entry)));
+        }
+    }
+
+    // What the bench page says about the readings is what the bench shows: the range of the
+    // reading at 1000 Гц, the frequencies of its list that are whole fractions of 8000 Гц, and
+    // the worked deviations.
+    void benchPageAgreesWithTheBench() {
+        const QString& text = PageText("HTML/24.htm");
+        const TResponseEntry& reference = Response("1000 Гц");
+        const int low = qRound((reference.BaseLevel - reference.SpreadOffset) * 10);
+        const int high = low + reference.SpreadCount - 1;
+        const QString range = QString("Стенд на 1000 Гц показывает %1-%2 дБ").arg(Tenths(low), Tenths(high));
+        QVERIFY2(text.contains(range), qPrintable(range));
+        // Against the nominal +4,3 дБ of the channel's output.
+        const QString below = QString("на %1-%2 дБ меньше номинала").arg(Tenths(43 - high), Tenths(43 - low));
+        QVERIFY2(text.contains(below), qPrintable(below));
+
+        QStringList fractions;
+        for (const TResponseEntry& entry : TResponseBench::ResponseTable()) {
+            const int hertz = QString::fromUtf8(entry.Frequency).section(' ', 0, 0).toInt();
+            QVERIFY(hertz > 0);
+            if (8000 % hertz == 0) fractions << QString::number(hertz);
+        }
+        QVERIFY(fractions.size() >= 2);
+        const QString last = fractions.takeLast();
+        const QString listed = fractions.join(", ") + " и " + last + " Гц";
+        QVERIFY2(text.contains(listed), qPrintable(listed));
+
+        const int ref = BaseTenths(reference), edge = BaseTenths(Response("3400 Гц")),
+                  top = BaseTenths(Response("4000 Гц"));
+        for (const QString& worked :
+             {QString("На 1000 Гц измеритель показал %1 дБ, на 3400 Гц — %2 дБ")
+                  .arg(Tenths(ref), Tenths(edge)),
+              QString("%1 - %2 = %3 дБ").arg(Tenths(ref), Tenths(edge), Tenths(ref - edge)),
+              QString("%1 - (%2) = %3 дБ").arg(Tenths(ref), Tenths(top), Tenths(ref - top))})
+            QVERIFY2(text.contains(worked), qPrintable(worked));
+    }
+
+    // A variant whose blocks, rounded up kind by kind, need more places than the chassis the task
+    // expects hold is named on the page with its count, so that the page never claims they fit.
+    void pageAccountsForEveryVariantThatDoesNotFit() {
+        const QString& text = PageText("HTML/24.htm");
+        for (int v = 1; v <= VariantCount; ++v) {
+            const TLoad& load = TConfigTask::LoadVariant(v);
+            const int voice = RoundUp(load.TransitChannels, 4), digital = RoundUp(load.DigitalChannels, 4),
+                      lines = RoundUp(load.ExchangeLines, 4);
+            const int places = 15 * TConfigTask::ExpectedCount(v, 1);
+            if (voice + digital + lines <= places) continue;
+            const QString count =
+                QString("%1 + %2 + %3 = %4").arg(voice).arg(digital).arg(lines).arg(voice + digital + lines);
+            const QString chassis =
+                QString("ждет %1 евроконструктивов").arg(TConfigTask::ExpectedCount(v, 1));
+            QVERIFY2(text.contains(count) && text.contains(QString("%1 мест").arg(places)) &&
+                         text.contains(chassis),
+                     qPrintable(QString("variant %1: %2, %3 places").arg(v).arg(count).arg(places)));
         }
     }
 

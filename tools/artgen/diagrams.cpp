@@ -115,17 +115,48 @@ void E1Link(QPainter& painter, QPointF a, QPointF b, const QString& name = "E1 (
     Label(painter, (a + b) / 2 - QPointF(0, 14), name, 12, LinkBlue, true);
 }
 
-// A multiplexer drawn as a box headed "ОРТЕКС" holding its modules, top to bottom.
-void Node(QPainter& painter, const QRectF& rect, const QStringList& modules, const QString& name = "ОРТЕКС") {
+// Where a multiplexer box puts its modules, top to bottom.
+QList<QRectF> ModuleRects(const QRectF& rect, qsizetype count) {
+    QList<QRectF> rects;
+    const double step = (rect.height() - 30) / std::max<qsizetype>(1, count);
+    for (int i = 0; i < count; ++i)
+        rects << QRectF(rect.left() + 10, rect.top() + 26 + i * step, rect.width() - 20, step - 6);
+    return rects;
+}
+
+// A multiplexer drawn as a box headed "ОРТЕКС" holding its modules, top to bottom. A chained
+// node shows the signal path between consecutive modules: the channel modules reach the
+// switching field of ЦП-91, and ЦП-91 the line module 4Е1, which alone carries the E1 streams.
+void Node(QPainter& painter, const QRectF& rect, const QStringList& modules, const QString& name = "ОРТЕКС",
+          bool chained = false) {
     Box(painter, rect, NodeFill, {});
     PaintCaption(painter, QRectF(rect.left(), rect.top() + 2, rect.width(), 20), {name}, SansBold(13), LinkBlue,
                  QColor(0, 0, 0, 0));
-    const double step = (rect.height() - 30) / std::max<qsizetype>(1, modules.size());
+    const QList<QRectF> rects = ModuleRects(rect, modules.size());
     for (int i = 0; i < modules.size(); ++i) {
-        const QRectF module(rect.left() + 10, rect.top() + 26 + i * step, rect.width() - 20, step - 6);
         const bool processor = modules[i].startsWith("ЦП") || modules[i].startsWith("4Е1");
-        Box(painter, module, processor ? CpuFill : ModuleFill, {modules[i]}, 12);
+        Box(painter, rects[i], processor ? CpuFill : ModuleFill, {modules[i]}, 12);
     }
+    if (!chained) return;
+    const int cpu = static_cast<int>(modules.indexOf("ЦП-91"));
+    if (cpu < 1) return;
+    // ЦП-91 and 4Е1 touch; each channel module reaches ЦП-91 on its own, past the others in the
+    // margin of the box when there are several.
+    for (int i = cpu + 1; i < modules.size(); ++i) {
+        const double x = rects[i].right() - 10;
+        Line(painter, QPointF(x, rects[i - 1].bottom()), QPointF(x, rects[i].top()), Ink, 1.4, true, true);
+    }
+    if (cpu == 1) {
+        const double x = rects[1].right() - 10;
+        Line(painter, QPointF(x, rects[0].bottom()), QPointF(x, rects[1].top()), Ink, 1.4, true, true);
+        return;
+    }
+    const double bus = rect.right() - 5;
+    for (int i = 0; i < cpu; ++i)
+        Line(painter, QPointF(rects[i].right(), rects[i].center().y()), QPointF(bus, rects[i].center().y()), Ink, 1.4);
+    Line(painter, QPointF(bus, rects[0].center().y()), QPointF(bus, rects[cpu].center().y()), Ink, 1.4);
+    Line(painter, QPointF(bus, rects[cpu].center().y()), QPointF(rects[cpu].right(), rects[cpu].center().y()), Ink,
+         1.4, false, true);
 }
 
 // A telephone set: a base with a dial and the handset resting on it.
@@ -192,13 +223,22 @@ void Terminal(QPainter& painter, QPointF centre, const QString& label) {
     Label(painter, centre + QPointF(0, 32), label, 11);
 }
 
-// Two multiplexers joined by an E1 link, each with the module named at the link's ends.
-void TwoNodes(QPainter& painter, QSize size, const QStringList& left, const QStringList& right, double top = 110,
-              double height = 150) {
+// The modules of one end of a connection as the signal passes them: the channel modules, the
+// switching field of ЦП-91, the line module 4Е1.
+QStringList Chain(QStringList channelModules) { return channelModules << "ЦП-91" << "4Е1"; }
+
+// Two multiplexers joined by an E1 link between their line modules 4Е1, each node holding the
+// chain of its channel modules. Returns the channel modules' rectangles of the left node; the
+// right node mirrors it.
+QList<QRectF> TwoNodes(QPainter& painter, QSize size, const QStringList& left, const QStringList& right,
+                       double top = 110, double height = 150) {
     const QRectF a(190, top, 120, height), b(size.width() - 310, top, 120, height);
-    Node(painter, a, left);
-    Node(painter, b, right);
-    E1Link(painter, QPointF(a.right(), a.center().y()), QPointF(b.left(), b.center().y()));
+    const QStringList leftChain = Chain(left), rightChain = Chain(right);
+    Node(painter, a, leftChain, "ОРТЕКС", true);
+    Node(painter, b, rightChain, "ОРТЕКС", true);
+    const QRectF lineA = ModuleRects(a, leftChain.size()).last(), lineB = ModuleRects(b, rightChain.size()).last();
+    E1Link(painter, QPointF(a.right(), lineA.center().y()), QPointF(b.left(), lineB.center().y()));
+    return ModuleRects(a, leftChain.size()).mid(0, left.size());
 }
 
 QImage StructureScheme() {
@@ -289,12 +329,13 @@ QImage ConnectionTypes() {
         const QRectF panel(x, y, 224, 148);
         Box(painter, panel, QColor(246, 249, 255), {}, 12, QColor(150, 170, 205));
         Label(painter, QPointF(panel.center().x(), y + 18), kinds[i].Name, 12, LinkBlue, true);
-        const QRectF a(x + 10, y + 46, 72, 74), b(x + 142, y + 46, 72, 74);
-        Node(painter, a, {kinds[i].Left}, "ОРТЕКС");
-        Node(painter, b, {kinds[i].Right}, "ОРТЕКС");
-        E1Link(painter, QPointF(a.right(), a.center().y() + 10), QPointF(b.left(), b.center().y() + 10), "E1");
+        const QRectF a(x + 10, y + 30, 72, 112), b(x + 142, y + 30, 72, 112);
+        Node(painter, a, Chain({kinds[i].Left}), "ОРТЕКС", true);
+        Node(painter, b, Chain({kinds[i].Right}), "ОРТЕКС", true);
+        const double lineY = ModuleRects(a, 3).last().center().y();
+        E1Link(painter, QPointF(a.right(), lineY), QPointF(b.left(), lineY), "E1");
     }
-    Figure(painter, size, "Рис. 2. Виды соединений через цифровой поток E1");
+    Figure(painter, size, "Рис. 2. Виды соединений: канальный блок — ЦП-91 — 4Е1, поток E1 между 4Е1");
     return image;
 }
 
@@ -304,7 +345,7 @@ QImage DirectSubscriber() {
     QPainter painter(&image);
     Antialias(painter);
     Title(painter, size.width(), "Прямой абонент");
-    TwoNodes(painter, size, {"4АК", "ЦП-91"}, {"4АК", "ЦП-91"});
+    TwoNodes(painter, size, {"4АК"}, {"4АК"});
     Phone(painter, QPointF(80, 185), 1.4, "абонент А");
     Phone(painter, QPointF(size.width() - 80, 185), 1.4, "абонент Б");
     Line(painter, QPointF(112, 185), QPointF(200, 152), Ink, 1.6);
@@ -322,7 +363,7 @@ QImage RemoteSubscribers() {
     QPainter painter(&image);
     Antialias(painter);
     Title(painter, size.width(), "Вынос абонентской емкости");
-    TwoNodes(painter, size, {"4АЛ", "ЦП-91"}, {"4АК / 8АК", "ЦП-91"});
+    TwoNodes(painter, size, {"4АЛ"}, {"4АК / 8АК"});
     Exchange(painter, QRectF(28, 140, 96, 76));
     Line(painter, QPointF(124, 160), QPointF(200, 152), Ink, 1.6);
     Line(painter, QPointF(124, 176), QPointF(200, 160), Ink, 1.6);
@@ -345,16 +386,25 @@ QImage VoiceTransit() {
     QPainter painter(&image);
     Antialias(painter);
     Title(painter, size.width(), "Транзит каналов ТЧ");
-    TwoNodes(painter, size, {"4ТЧ", "4ТЕМ", "ЦП-91"}, {"4ТЧ", "4ТЕМ", "ЦП-91"}, 86, 190);
-    // One row of equipment for each channel module, level with the module it feeds: the rows of
-    // a node of 190 pixels with three modules stand 53 pixels apart, the first centred at 136.
-    for (const auto& [y, name] : {std::pair{136.0, "аппаратура ТЧ"}, std::pair{189.0, "ТЧ + сигнализация E&M"}}) {
-        Box(painter, QRectF(14, y - 17, 148, 34), DeviceFill, {name}, 11);
-        Box(painter, QRectF(size.width() - 162, y - 17, 148, 34), DeviceFill, {name}, 11);
-        Line(painter, QPointF(162, y), QPointF(200, y), Ink, 1.6, false, true);
-        Line(painter, QPointF(size.width() - 162, y), QPointF(size.width() - 200, y), Ink, 1.6, false, true);
+    const QList<QRectF> channels = TwoNodes(painter, size, {"4ТЧ", "4ТЕМ"}, {"4ТЧ", "4ТЕМ"}, 70, 200);
+    // One row of equipment for each channel module, level with the module it feeds. A four-wire
+    // channel has a pair for each direction: the upper pair carries what the equipment sends into
+    // the module, the lower one what the module gives back to the equipment.
+    const char* const names[] = {"аппаратура ТЧ", "ТЧ + сигнализация E&M"};
+    for (int row = 0; row < 2; ++row) {
+        const double y = channels[row].center().y();
+        Box(painter, QRectF(14, y - 17, 130, 34), DeviceFill, {names[row]}, 11);
+        Box(painter, QRectF(size.width() - 144, y - 17, 130, 34), DeviceFill, {names[row]}, 11);
+        for (const double side : {1.0, -1.0}) {
+            const double outer = side > 0 ? 144 : size.width() - 144, inner = side > 0 ? 200 : size.width() - 200;
+            Line(painter, QPointF(outer, y - 6), QPointF(inner, y - 6), Ink, 1.4, false, true);
+            Line(painter, QPointF(outer, y + 6), QPointF(inner, y + 6), Ink, 1.4, true, false);
+        }
     }
-    Label(painter, QPointF(size.width() / 2.0, 318), "Каналы ТЧ 0,3–3,4 кГц: 4ТЧ — 4-проводный режим, 4ТЕМ — 4- и 2-проводный", 13);
+    Label(painter, QPointF(172, channels[0].top() - 8), "пер. / пр.", 10);
+    Label(painter, QPointF(size.width() - 172, channels[0].top() - 8), "пер. / пр.", 10);
+    Label(painter, QPointF(size.width() / 2.0, 300), "Каналы ТЧ 0,3–3,4 кГц: 4ТЧ — 4-проводный режим, 4ТЕМ — 4- и 2-проводный", 13);
+    Label(painter, QPointF(size.width() / 2.0, 320), "4-проводный канал: отдельная пара на передачу и отдельная на прием", 12);
     Figure(painter, size, "Рис. 5. Транзит каналов ТЧ: 4ТЧ — 4ТЧ, 4ТЕМ — 4ТЕМ");
     return image;
 }
@@ -365,7 +415,7 @@ QImage LocalBattery() {
     QPainter painter(&image);
     Antialias(painter);
     Title(painter, size.width(), "Подключение телефонов МБ");
-    TwoNodes(painter, size, {"4МБ", "ЦП-91"}, {"4МБ", "ЦП-91"});
+    TwoNodes(painter, size, {"4МБ"}, {"4МБ"});
     Phone(painter, QPointF(80, 185), 1.4, "ТА МБ");
     Exchange(painter, QRectF(size.width() - 128, 146, 100, 76), "МБ");
     Label(painter, QPointF(size.width() - 78, 236), "коммутатор МБ", 11);
@@ -382,7 +432,7 @@ QImage ExchangeLink() {
     QPainter painter(&image);
     Antialias(painter);
     Title(painter, size.width(), "Соединение АТС");
-    TwoNodes(painter, size, {"4СЛУ", "ЦП-91"}, {"4СЛУ", "ЦП-91"});
+    TwoNodes(painter, size, {"4СЛУ"}, {"4СЛУ"});
     Exchange(painter, QRectF(28, 140, 96, 76), "АТС-1");
     Exchange(painter, QRectF(size.width() - 124, 140, 96, 76), "АТС-2");
     // Each connecting line has three wires: a and b carry the speech, c the seizure, answer and
@@ -404,7 +454,7 @@ QImage DigitalTransit() {
     QPainter painter(&image);
     Antialias(painter);
     Title(painter, size.width(), "Транзит цифровых каналов");
-    TwoNodes(painter, size, {"4С64", "ЦП-91"}, {"4С64", "ЦП-91"});
+    TwoNodes(painter, size, {"4С64"}, {"4С64"});
     Terminal(painter, QPointF(80, 180), "АПД");
     Terminal(painter, QPointF(size.width() - 80, 180), "АПД");
     Line(painter, QPointF(104, 172), QPointF(200, 152), Ink, 1.6, true, true);

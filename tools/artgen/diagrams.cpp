@@ -1,7 +1,6 @@
 // The course figures: the theory pages' diagrams of the multiplexer and its connection types, and
 // the two loopback diagrams of the bench.
 #include <QLinearGradient>
-
 #include <algorithm>
 #include <cmath>
 
@@ -92,8 +91,8 @@ void Arrowhead(QPainter& painter, QPointF tip, QPointF from, QColor colour, doub
     painter.restore();
 }
 
-void Line(QPainter& painter, QPointF a, QPointF b, QColor colour = Ink, double width = 1.6, bool arrowA = false,
-          bool arrowB = false, Qt::PenStyle style = Qt::SolidLine) {
+void Line(QPainter& painter, QPointF a, QPointF b, QColor colour = Ink, double width = 1.6,
+          bool arrowA = false, bool arrowB = false, Qt::PenStyle style = Qt::SolidLine) {
     painter.save();
     Antialias(painter);
     painter.setPen(QPen(colour, width, style, Qt::FlatCap));
@@ -130,8 +129,8 @@ QList<QRectF> ModuleRects(const QRectF& rect, qsizetype count) {
 void Node(QPainter& painter, const QRectF& rect, const QStringList& modules, const QString& name = "ОРТЕКС",
           bool chained = false) {
     Box(painter, rect, NodeFill, {});
-    PaintCaption(painter, QRectF(rect.left(), rect.top() + 2, rect.width(), 20), {name}, SansBold(13), LinkBlue,
-                 QColor(0, 0, 0, 0));
+    PaintCaption(painter, QRectF(rect.left(), rect.top() + 2, rect.width(), 20), {name}, SansBold(13),
+                 LinkBlue, QColor(0, 0, 0, 0));
     const QList<QRectF> rects = ModuleRects(rect, modules.size());
     for (int i = 0; i < modules.size(); ++i) {
         const bool processor = modules[i].startsWith("ЦП") || modules[i].startsWith("4Е1");
@@ -153,10 +152,11 @@ void Node(QPainter& painter, const QRectF& rect, const QStringList& modules, con
     }
     const double bus = rect.right() - 5;
     for (int i = 0; i < cpu; ++i)
-        Line(painter, QPointF(rects[i].right(), rects[i].center().y()), QPointF(bus, rects[i].center().y()), Ink, 1.4);
+        Line(painter, QPointF(rects[i].right(), rects[i].center().y()), QPointF(bus, rects[i].center().y()),
+             Ink, 1.4);
     Line(painter, QPointF(bus, rects[0].center().y()), QPointF(bus, rects[cpu].center().y()), Ink, 1.4);
-    Line(painter, QPointF(bus, rects[cpu].center().y()), QPointF(rects[cpu].right(), rects[cpu].center().y()), Ink,
-         1.4, false, true);
+    Line(painter, QPointF(bus, rects[cpu].center().y()), QPointF(rects[cpu].right(), rects[cpu].center().y()),
+         Ink, 1.4, false, true);
 }
 
 // A telephone set: a base with a dial and the handset resting on it.
@@ -199,8 +199,8 @@ void Exchange(QPainter& painter, const QRectF& rect, const QString& name = "АТ
     Antialias(painter);
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 4; ++column)
-            painter.fillRect(QRectF(rect.left() + 8 + column * (rect.width() - 16) / 4, rect.top() + 26 + row * 9,
-                                    (rect.width() - 16) / 4 - 4, 5),
+            painter.fillRect(QRectF(rect.left() + 8 + column * (rect.width() - 16) / 4,
+                                    rect.top() + 26 + row * 9, (rect.width() - 16) / 4 - 4, 5),
                              row == 1 && column == 2 ? QColor(60, 190, 80) : QColor(150, 160, 182));
     painter.restore();
     PaintCaption(painter, QRectF(rect.left(), rect.top() + 3, rect.width(), 20), {name}, SansBold(13), Ink,
@@ -225,7 +225,10 @@ void Terminal(QPainter& painter, QPointF centre, const QString& label) {
 
 // The modules of one end of a connection as the signal passes them: the channel modules, the
 // switching field of ЦП-91, the line module 4Е1.
-QStringList Chain(QStringList channelModules) { return channelModules << "ЦП-91" << "4Е1"; }
+QStringList Chain(QStringList channelModules) {
+    return channelModules << "ЦП-91"
+                          << "4Е1";
+}
 
 // Two multiplexers joined by an E1 link between their line modules 4Е1, each node holding the
 // chain of its channel modules. Returns the channel modules' rectangles of the left node; the
@@ -236,7 +239,8 @@ QList<QRectF> TwoNodes(QPainter& painter, QSize size, const QStringList& left, c
     const QStringList leftChain = Chain(left), rightChain = Chain(right);
     Node(painter, a, leftChain, "ОРТЕКС", true);
     Node(painter, b, rightChain, "ОРТЕКС", true);
-    const QRectF lineA = ModuleRects(a, leftChain.size()).last(), lineB = ModuleRects(b, rightChain.size()).last();
+    const QRectF lineA = ModuleRects(a, leftChain.size()).last(),
+                 lineB = ModuleRects(b, rightChain.size()).last();
     E1Link(painter, QPointF(a.right(), lineA.center().y()), QPointF(b.left(), lineB.center().y()));
     return ModuleRects(a, leftChain.size()).mid(0, left.size());
 }
@@ -255,28 +259,34 @@ QImage StructureScheme() {
     painter.drawText(QPointF(chassis.left() + 10, chassis.top() + 18), "Евроконструктив 3U84TE");
     painter.setFont(Sans(11));
     painter.setPen(Ink);
-    painter.drawText(QPointF(chassis.left() + 196, chassis.top() + 18), "16 мест для канальных и линейных блоков");
+    painter.drawText(QPointF(chassis.left() + 196, chassis.top() + 18),
+                     "16 мест для канальных и линейных блоков");
 
     // Places 1 to 15 hold the matching devices; place 16 holds the line block 4Е1, the only
     // place from which the E1 streams leave the chassis.
-    const QStringList fitted{"4АК", "4АК", "4АЛ", "4АЛ", "4ТЧ", "4ТЕМ", "4СЛУ", "4МБ", "4С64", "", "", "", "", "", "", "4Е1"};
+    const QStringList fitted{"4АК",  "4АК", "4АЛ", "4АЛ", "4ТЧ", "4ТЕМ", "4СЛУ", "4МБ",
+                             "4С64", "",    "",    "",    "",    "",     "",     "4Е1"};
     for (int slot = 0; slot < 16; ++slot) {
         const QRectF place(34 + slot * 28, chassis.top() + 30, 24, 160);
         const bool empty = fitted[slot].isEmpty();
         const bool line = slot == 15;
-        Box(painter, place, empty ? QColor(246, 248, 252) : line ? CpuFill : ModuleFill, {}, 11,
-            empty ? QColor(150, 160, 180) : Ink);
+        Box(painter, place,
+            empty  ? QColor(246, 248, 252)
+            : line ? CpuFill
+                   : ModuleFill,
+            {}, 11, empty ? QColor(150, 160, 180) : Ink);
         if (!empty) {
             painter.save();
             painter.translate(place.center());
             painter.rotate(-90);
-            PaintCaption(painter, QRectF(-70, -12, 140, 24), {fitted[slot]}, SansBold(12), Ink, QColor(0, 0, 0, 0));
+            PaintCaption(painter, QRectF(-70, -12, 140, 24), {fitted[slot]}, SansBold(12), Ink,
+                         QColor(0, 0, 0, 0));
             painter.restore();
         }
         Label(painter, QPointF(place.center().x(), place.bottom() + 10), QString::number(slot + 1), 10,
               QColor(80, 90, 120));
-        Line(painter, QPointF(place.center().x(), place.bottom() + 18), QPointF(place.center().x(), chassis.top() + 228),
-             QColor(120, 130, 160), 1.0);
+        Line(painter, QPointF(place.center().x(), place.bottom() + 18),
+             QPointF(place.center().x(), chassis.top() + 228), QColor(120, 130, 160), 1.0);
     }
     const QRectF cpu(486, chassis.top() + 30, 52, 160), power(548, chassis.top() + 30, 54, 160);
     Box(painter, cpu, CpuFill, {"ЦП-91", "", "RS-232"}, 12);
@@ -293,19 +303,21 @@ QImage StructureScheme() {
     const double lineX = 34 + 15 * 28 + 12;
     E1Link(painter, QPointF(lineX, chassis.bottom()), QPointF(lineX, chassis.bottom() + 30), "");
     E1Link(painter, QPointF(lineX - 2.5, chassis.bottom() + 30), QPointF(700, chassis.bottom() + 30), "");
-    Arrowhead(painter, QPointF(704, chassis.bottom() + 30), QPointF(690, chassis.bottom() + 30), LinkBlue, 11);
+    Arrowhead(painter, QPointF(704, chassis.bottom() + 30), QPointF(690, chassis.bottom() + 30), LinkBlue,
+              11);
     Label(painter, QPointF(600, chassis.bottom() + 16), "потоки E1 к сети", 12, LinkBlue, true);
-    Line(painter, QPointF(704, power.center().y()), QPointF(power.right(), power.center().y()), QColor(190, 60, 50), 2.0,
-         false, true);
+    Line(painter, QPointF(704, power.center().y()), QPointF(power.right(), power.center().y()),
+         QColor(190, 60, 50), 2.0, false, true);
     Label(painter, QPointF(662, power.center().y() - 14), "24-60 В", 12, QColor(170, 40, 30), true);
 
-    Line(painter, QPointF(34, chassis.bottom() + 30), QPointF(440, chassis.bottom() + 30), Ink, 1.4, true, true);
-    Label(painter, QPointF(237, chassis.bottom() + 44), "места 1-15: абонентские линии, каналы ТЧ, ОЦК",
-          11);
+    Line(painter, QPointF(34, chassis.bottom() + 30), QPointF(440, chassis.bottom() + 30), Ink, 1.4, true,
+         true);
+    Label(painter, QPointF(237, chassis.bottom() + 44), "места 1-15: абонентские линии, каналы ТЧ, ОЦК", 11);
     for (int slot = 0; slot < 15; ++slot)
-        Line(painter, QPointF(46 + slot * 28, chassis.bottom()), QPointF(46 + slot * 28, chassis.bottom() + 30),
-             QColor(120, 130, 160), 1.0);
-    Figure(painter, size, "Рис. 1. Структурная схема: согласующие устройства, линейный блок 4Е1, ЦП-91 и БП24-60");
+        Line(painter, QPointF(46 + slot * 28, chassis.bottom()),
+             QPointF(46 + slot * 28, chassis.bottom() + 30), QColor(120, 130, 160), 1.0);
+    Figure(painter, size,
+           "Рис. 1. Структурная схема: согласующие устройства, линейный блок 4Е1, ЦП-91 и БП24-60");
     return image;
 }
 
@@ -318,12 +330,10 @@ QImage ConnectionTypes() {
     struct TKind {
         QString Name, Left, Right;
     };
-    const TKind kinds[] = {{"Прямой абонент", "4АК", "4АК"},
-                           {"Вынос абонентской емкости", "4АЛ", "4АК/8АК"},
-                           {"Транзит каналов ТЧ", "4ТЧ", "4ТЧ"},
-                           {"Телефоны МБ", "4МБ", "4МБ"},
-                           {"Соединение АТС", "4СЛУ", "4СЛУ"},
-                           {"Транзит цифровых каналов", "4С64", "4С64"}};
+    const TKind kinds[] = {
+        {"Прямой абонент", "4АК", "4АК"},     {"Вынос абонентской емкости", "4АЛ", "4АК/8АК"},
+        {"Транзит каналов ТЧ", "4ТЧ", "4ТЧ"}, {"Телефоны МБ", "4МБ", "4МБ"},
+        {"Соединение АТС", "4СЛУ", "4СЛУ"},   {"Транзит цифровых каналов", "4С64", "4С64"}};
     for (int i = 0; i < 6; ++i) {
         const double x = 14 + (i % 3) * 234, y = 52 + (i / 3) * 160;
         const QRectF panel(x, y, 224, 148);
@@ -352,7 +362,8 @@ QImage DirectSubscriber() {
     Line(painter, QPointF(size.width() - 112, 185), QPointF(size.width() - 200, 152), Ink, 1.6);
     Label(painter, QPointF(150, 140), "2-пров.", 11);
     Label(painter, QPointF(size.width() - 150, 140), "2-пров.", 11);
-    Label(painter, QPointF(size.width() / 2.0, 300), "Два телефонных аппарата соединены напрямую через модули 4АК — 4АК", 13);
+    Label(painter, QPointF(size.width() / 2.0, 300),
+          "Два телефонных аппарата соединены напрямую через модули 4АК — 4АК", 13);
     Figure(painter, size, "Рис. 3. Соединение «прямой абонент»");
     return image;
 }
@@ -396,15 +407,18 @@ QImage VoiceTransit() {
         Box(painter, QRectF(14, y - 17, 130, 34), DeviceFill, {names[row]}, 11);
         Box(painter, QRectF(size.width() - 144, y - 17, 130, 34), DeviceFill, {names[row]}, 11);
         for (const double side : {1.0, -1.0}) {
-            const double outer = side > 0 ? 144 : size.width() - 144, inner = side > 0 ? 200 : size.width() - 200;
+            const double outer = side > 0 ? 144 : size.width() - 144,
+                         inner = side > 0 ? 200 : size.width() - 200;
             Line(painter, QPointF(outer, y - 6), QPointF(inner, y - 6), Ink, 1.4, false, true);
             Line(painter, QPointF(outer, y + 6), QPointF(inner, y + 6), Ink, 1.4, true, false);
         }
     }
     Label(painter, QPointF(172, channels[0].top() - 8), "пер. / пр.", 10);
     Label(painter, QPointF(size.width() - 172, channels[0].top() - 8), "пер. / пр.", 10);
-    Label(painter, QPointF(size.width() / 2.0, 300), "Каналы ТЧ 0,3–3,4 кГц: 4ТЧ — 4-проводный режим, 4ТЕМ — 4- и 2-проводный", 13);
-    Label(painter, QPointF(size.width() / 2.0, 320), "4-проводный канал: отдельная пара на передачу и отдельная на прием", 12);
+    Label(painter, QPointF(size.width() / 2.0, 300),
+          "Каналы ТЧ 0,3–3,4 кГц: 4ТЧ — 4-проводный режим, 4ТЕМ — 4- и 2-проводный", 13);
+    Label(painter, QPointF(size.width() / 2.0, 320),
+          "4-проводный канал: отдельная пара на передачу и отдельная на прием", 12);
     Figure(painter, size, "Рис. 5. Транзит каналов ТЧ: 4ТЧ — 4ТЧ, 4ТЕМ — 4ТЕМ");
     return image;
 }
@@ -421,7 +435,8 @@ QImage LocalBattery() {
     Label(painter, QPointF(size.width() - 78, 236), "коммутатор МБ", 11);
     Line(painter, QPointF(112, 185), QPointF(200, 152), Ink, 1.6);
     Line(painter, QPointF(size.width() - 128, 170), QPointF(size.width() - 190, 152), Ink, 1.6);
-    Label(painter, QPointF(size.width() / 2.0, 300), "Аппараты и коммутаторы местной батареи через модули 4МБ", 13);
+    Label(painter, QPointF(size.width() / 2.0, 300),
+          "Аппараты и коммутаторы местной батареи через модули 4МБ", 13);
     Figure(painter, size, "Рис. 6. Подключение телефонов МБ: 4МБ — 4МБ");
     return image;
 }
@@ -443,7 +458,8 @@ QImage ExchangeLink() {
     }
     Label(painter, QPointF(150, 128), "СЛ: a, b, c", 11, Ink, true);
     Label(painter, QPointF(size.width() - 150, 128), "СЛ: a, b, c", 11, Ink, true);
-    Label(painter, QPointF(size.width() / 2.0, 300), "Трехпроводные соединительные линии между АТС через модули 4СЛУ", 13);
+    Label(painter, QPointF(size.width() / 2.0, 300),
+          "Трехпроводные соединительные линии между АТС через модули 4СЛУ", 13);
     Figure(painter, size, "Рис. 7. Соединение АТС: 4СЛУ — 4СЛУ");
     return image;
 }
@@ -461,7 +477,8 @@ QImage DigitalTransit() {
     Line(painter, QPointF(size.width() - 104, 172), QPointF(size.width() - 200, 152), Ink, 1.6, true, true);
     Label(painter, QPointF(142, 140), "ОЦК 64 кбит/с", 10, Ink, true);
     Label(painter, QPointF(size.width() - 142, 140), "ОЦК 64 кбит/с", 10, Ink, true);
-    Label(painter, QPointF(size.width() / 2.0, 300), "Основные цифровые каналы передаются транзитом через модули 4С64", 13);
+    Label(painter, QPointF(size.width() / 2.0, 300),
+          "Основные цифровые каналы передаются транзитом через модули 4С64", 13);
     Figure(painter, size, "Рис. 8. Транзит цифровых каналов: 4С64 — 4С64 (ОЦК)");
     return image;
 }
@@ -471,7 +488,8 @@ void Loop(QPainter& painter, QPointF port, double direction) {
     painter.save();
     Antialias(painter);
     QPainterPath loop(port + QPointF(0, -6));
-    loop.cubicTo(port + QPointF(direction * 30, -22), port + QPointF(direction * 30, 22), port + QPointF(0, 6));
+    loop.cubicTo(port + QPointF(direction * 30, -22), port + QPointF(direction * 30, 22),
+                 port + QPointF(0, 6));
     painter.setPen(QPen(QColor(200, 40, 30), 2.2));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(loop);

@@ -8,6 +8,8 @@
 
 #include "bench/response_bench.h"
 #include "content_pages.h"
+#include "platform/numbers.h"
+#include "platform/random.h"
 #include "task/config_task.h"
 #include "test/test_bank.h"
 #include "theory/section_quiz.h"
@@ -28,6 +30,54 @@ struct TKeySentence {
 const TKeySentence KeySentences[] = {
 #include "key_sentences.inc"
 };
+
+struct TBenchSentence {
+    const char* Choice;
+    const char* Page;
+    const char* Sentence;
+};
+
+const TBenchSentence BenchSentences[] = {
+#include "bench_sentences.inc"
+};
+
+// A random source that always draws the first value.
+class TFirstDraw : public TRandomSource {
+public:
+    void Randomize() override {}
+    int Random(int) override { return 0; }
+};
+
+// The text of the bench's choice that the procedure accepts, found by trying each offered one on
+// a fresh bench; empty for a fact that is not a choice.
+QString AcceptedChoice(const QString& choice) {
+    TFirstDraw random;
+    const TFormatSettings format{','};
+    if (choice == "loop") {
+        TResponseBench bench(random, format);
+        bench.ChooseLocalLoop();
+        return bench.State().LoopChosen ? QString::fromUtf8(TResponseBench::LocalLoopText()) : QString();
+    }
+    if (choice == "level option") {
+        for (int option = 1; option <= LevelOptionCount; ++option) {
+            TResponseBench bench(random, format);
+            bench.ChooseLevelOption(option);
+            if (bench.State().LevelConfigured)
+                return QString::fromUtf8(TResponseBench::LevelOptions()[option - 1]);
+        }
+        return "none";
+    }
+    if (choice == "signal level") {
+        for (const char* item : TResponseBench::LevelItems()) {
+            TResponseBench bench(random, format);
+            bench.ChangeLevelText(item);
+            bench.ChooseFrequency("1000 Гц");
+            if (!bench.State().MeterDisplay.empty()) return QString::fromUtf8(item);
+        }
+        return "none";
+    }
+    return {};
+}
 
 // The right answer as the program holds it.
 QString ProgramAnswer(int section, int question) {
@@ -140,6 +190,34 @@ private slots:
         QVERIFY2(at >= 0, qPrintable(page + " is not a page of the lesson"));
         QVERIFY2(at < PositionOfGate(order, section == 0 ? 4 : section),
                  qPrintable(page + " comes after the gate"));
+    }
+
+    // The bench's accepted choices and the meaning of its readings are taught on pages read
+    // before the bench, in the words the bench shows them.
+    void benchChoiceIsTaughtBeforeTheBench_data() {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("sentence");
+        for (const TBenchSentence& e : BenchSentences)
+            QTest::newRow(e.Choice) << QString::fromUtf8(e.Choice) << QString::fromUtf8(e.Page)
+                                    << QString::fromUtf8(e.Sentence);
+    }
+    void benchChoiceIsTaughtBeforeTheBench() {
+        QFETCH(QString, choice);
+        QFETCH(QString, page);
+        QFETCH(QString, sentence);
+        const QString accepted = AcceptedChoice(choice);
+        QVERIFY2(accepted != "none", qPrintable("the bench accepts no " + choice));
+        if (!accepted.isEmpty())
+            QVERIFY2(sentence.contains("«" + accepted + "»"),
+                     qPrintable("the sentence does not name " + accepted));
+        const QString& text = PageText(page);
+        QVERIFY2(text.contains(Squeezed(sentence)), qPrintable(page + " lacks: " + sentence));
+        // The bench opens after the last quiz of the theory.
+        static const std::vector<TLessonStep> order = LessonOrder();
+        const int at = PositionOfPage(order, page);
+        QVERIFY2(at >= 0 && at < PositionOfGate(order, 3),
+                 qPrintable(page + " is not read before the bench"));
     }
 
     void figureIsReferredToByItsPage() {

@@ -127,7 +127,7 @@ QList<QRectF> ModuleRects(const QRectF& rect, qsizetype count) {
 // node shows the signal path between consecutive modules: the channel modules reach the
 // switching field of ЦП-91, and ЦП-91 the line module 4Е1, which alone carries the E1 streams.
 void Node(QPainter& painter, const QRectF& rect, const QStringList& modules, const QString& name = "ОРТЕКС",
-          bool chained = false) {
+          bool chained = false, bool busOnLeft = false) {
     Box(painter, rect, NodeFill, {});
     PaintCaption(painter, QRectF(rect.left(), rect.top() + 2, rect.width(), 20), {name}, SansBold(13),
                  LinkBlue, QColor(0, 0, 0, 0));
@@ -150,12 +150,16 @@ void Node(QPainter& painter, const QRectF& rect, const QStringList& modules, con
         Line(painter, QPointF(x, rects[0].bottom()), QPointF(x, rects[1].top()), Ink, 1.4, true, true);
         return;
     }
-    const double bus = rect.right() - 5;
+    // The bus runs on the side away from the equipment wired to the node.
+    const double bus = busOnLeft ? rect.left() + 5 : rect.right() - 5;
+    const auto edge = [busOnLeft](const QRectF& module) {
+        return busOnLeft ? module.left() : module.right();
+    };
     for (int i = 0; i < cpu; ++i)
-        Line(painter, QPointF(rects[i].right(), rects[i].center().y()), QPointF(bus, rects[i].center().y()),
+        Line(painter, QPointF(edge(rects[i]), rects[i].center().y()), QPointF(bus, rects[i].center().y()),
              Ink, 1.4);
     Line(painter, QPointF(bus, rects[0].center().y()), QPointF(bus, rects[cpu].center().y()), Ink, 1.4);
-    Line(painter, QPointF(bus, rects[cpu].center().y()), QPointF(rects[cpu].right(), rects[cpu].center().y()),
+    Line(painter, QPointF(bus, rects[cpu].center().y()), QPointF(edge(rects[cpu]), rects[cpu].center().y()),
          Ink, 1.4, false, true);
 }
 
@@ -238,7 +242,7 @@ QList<QRectF> TwoNodes(QPainter& painter, QSize size, const QStringList& left, c
     const QRectF a(190, top, 120, height), b(size.width() - 310, top, 120, height);
     const QStringList leftChain = Chain(left), rightChain = Chain(right);
     Node(painter, a, leftChain, "ОРТЕКС", true);
-    Node(painter, b, rightChain, "ОРТЕКС", true);
+    Node(painter, b, rightChain, "ОРТЕКС", true, true);
     const QRectF lineA = ModuleRects(a, leftChain.size()).last(),
                  lineB = ModuleRects(b, rightChain.size()).last();
     E1Link(painter, QPointF(a.right(), lineA.center().y()), QPointF(b.left(), lineB.center().y()));

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QScrollBar>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QtTest>
@@ -83,6 +84,26 @@ struct TPageShown {
     QString Page;
     THtmlView* View;
 };
+
+// Where the page's anchors and its links to anchors of the same page stand in the rendered document.
+struct TAnchors {
+    std::map<QString, int> Targets;              // anchor name -> document position
+    std::vector<std::pair<QString, int>> Links;  // "#name" -> position of the link text
+};
+
+TAnchors PageAnchors(QTextDocument* document) {
+    TAnchors anchors;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            for (const QString& name : format.anchorNames())
+                anchors.Targets.emplace(name, fragment.position());
+            if (format.isAnchor() && format.anchorHref().startsWith('#'))
+                anchors.Links.emplace_back(format.anchorHref(), fragment.position());
+        }
+    return anchors;
+}
 
 }  // namespace
 
@@ -198,6 +219,49 @@ private slots:
             QVERIFY2(seen[i], qPrintable("never fully visible: " + lines[i].Text));
         QVERIFY2(worst >= 4.5,
                  qPrintable(QString("contrast %1 : 1 at \"%2\"").arg(worst, 0, 'f', 2).arg(worstLine)));
+    }
+
+    // Every line of the contents list of the block description page is a link that, clicked,
+    // brings its part to the top of the view; every part is listed, and every part's way back
+    // returns to the list.
+    void contentsListLeadsToEveryPart() {
+        const TPageShown shown = Open("theory page 12");
+        THtmlView* view = shown.View;
+        QApplication::processEvents();
+        QVERIFY(!view->ShowsErrorPage());
+        const TAnchors anchors = PageAnchors(view->document());
+        QVERIFY(anchors.Targets.contains("top"));
+        QSet<QString> listed;
+        QScrollBar* bar = view->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        for (const auto& [href, at] : anchors.Links) {
+            const QString name = href.mid(1);
+            QVERIFY2(anchors.Targets.contains(name), qPrintable(href + " leads nowhere"));
+            if (name == "top") continue;
+            listed.insert(name);
+            // The contents list is at the top: scroll back to it and click the link itself.
+            bar->setValue(0);
+            QApplication::processEvents();
+            QTextCursor cursor(view->document());
+            cursor.setPosition(at + 1);
+            const QRect linkRect = view->cursorRect(cursor);
+            QVERIFY2(view->viewport()->rect().contains(linkRect.center()), qPrintable(href + " not in view"));
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, linkRect.center());
+            QApplication::processEvents();
+            cursor.setPosition(anchors.Targets.at(name));
+            const int targetTop =
+                qRound(view->document()->documentLayout()->blockBoundingRect(cursor.block()).top());
+            QVERIFY2(std::abs(bar->value() - std::min(targetTop, bar->maximum())) <= 2,
+                     qPrintable(QString("%1: scrolled to %2, the part starts at %3")
+                                    .arg(href)
+                                    .arg(bar->value())
+                                    .arg(targetTop)));
+        }
+        // Every part that carries an anchor is in the list.
+        for (const auto& [name, at] : anchors.Targets)
+            QVERIFY2(name == "top" || listed.contains(name),
+                     qPrintable(name + " is missing from the contents"));
+        QVERIFY(!listed.isEmpty());
     }
 };
 

@@ -6,7 +6,10 @@
 #include <QSet>
 #include <QtTest>
 
+#include "bench/response_bench.h"
 #include "content_pages.h"
+#include "platform/numbers.h"
+#include "platform/random.h"
 #include "task/config_task.h"
 #include "test/test_bank.h"
 #include "theory/section_quiz.h"
@@ -27,6 +30,54 @@ struct TKeySentence {
 const TKeySentence KeySentences[] = {
 #include "key_sentences.inc"
 };
+
+struct TBenchSentence {
+    const char* Choice;
+    const char* Page;
+    const char* Sentence;
+};
+
+const TBenchSentence BenchSentences[] = {
+#include "bench_sentences.inc"
+};
+
+// A random source that always draws the first value.
+class TFirstDraw : public TRandomSource {
+public:
+    void Randomize() override {}
+    int Random(int) override { return 0; }
+};
+
+// The text of the bench's choice that the procedure accepts, found by trying each offered one on
+// a fresh bench; empty for a fact that is not a choice.
+QString AcceptedChoice(const QString& choice) {
+    TFirstDraw random;
+    const TFormatSettings format{','};
+    if (choice == "loop") {
+        TResponseBench bench(random, format);
+        bench.ChooseLocalLoop();
+        return bench.State().LoopChosen ? QString::fromUtf8(TResponseBench::LocalLoopText()) : QString();
+    }
+    if (choice == "level option") {
+        for (int option = 1; option <= LevelOptionCount; ++option) {
+            TResponseBench bench(random, format);
+            bench.ChooseLevelOption(option);
+            if (bench.State().LevelConfigured)
+                return QString::fromUtf8(TResponseBench::LevelOptions()[option - 1]);
+        }
+        return "none";
+    }
+    if (choice == "signal level") {
+        for (const char* item : TResponseBench::LevelItems()) {
+            TResponseBench bench(random, format);
+            bench.ChangeLevelText(item);
+            bench.ChooseFrequency("1000 Гц");
+            if (!bench.State().MeterDisplay.empty()) return QString::fromUtf8(item);
+        }
+        return "none";
+    }
+    return {};
+}
 
 // The right answer as the program holds it.
 QString ProgramAnswer(int section, int question) {
@@ -57,6 +108,21 @@ const QString& PageText(const QString& page) {
 }
 
 int RoundUp(int count, int per) { return (count + per - 1) / per; }
+
+// A level in tenths of a dB as the pages write it: "3,8", "-27,7".
+QString Tenths(int tenths) {
+    return QString("%1%2,%3")
+        .arg(tenths < 0 ? "-" : "")
+        .arg(std::abs(tenths) / 10)
+        .arg(std::abs(tenths) % 10);
+}
+
+const TResponseEntry& Response(const char* frequency) {
+    for (const TResponseEntry& entry : TResponseBench::ResponseTable())
+        if (QString::fromUtf8(entry.Frequency) == QString::fromUtf8(frequency)) return entry;
+    qFatal("no reading at %s", frequency);
+}
+int BaseTenths(const TResponseEntry& entry) { return qRound(entry.BaseLevel * 10); }
 
 }  // namespace
 
@@ -126,6 +192,34 @@ private slots:
                  qPrintable(page + " comes after the gate"));
     }
 
+    // The bench's accepted choices and the meaning of its readings are taught on pages read
+    // before the bench, in the words the bench shows them.
+    void benchChoiceIsTaughtBeforeTheBench_data() {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("sentence");
+        for (const TBenchSentence& e : BenchSentences)
+            QTest::newRow(e.Choice) << QString::fromUtf8(e.Choice) << QString::fromUtf8(e.Page)
+                                    << QString::fromUtf8(e.Sentence);
+    }
+    void benchChoiceIsTaughtBeforeTheBench() {
+        QFETCH(QString, choice);
+        QFETCH(QString, page);
+        QFETCH(QString, sentence);
+        const QString accepted = AcceptedChoice(choice);
+        QVERIFY2(accepted != "none", qPrintable("the bench accepts no " + choice));
+        if (!accepted.isEmpty())
+            QVERIFY2(sentence.contains("«" + accepted + "»"),
+                     qPrintable("the sentence does not name " + accepted));
+        const QString& text = PageText(page);
+        QVERIFY2(text.contains(Squeezed(sentence)), qPrintable(page + " lacks: " + sentence));
+        // The bench opens after the last quiz of the theory.
+        static const std::vector<TLessonStep> order = LessonOrder();
+        const int at = PositionOfPage(order, page);
+        QVERIFY2(at >= 0 && at < PositionOfGate(order, 3),
+                 qPrintable(page + " is not read before the bench"));
+    }
+
     void figureIsReferredToByItsPage() {
         int figures = 0;
         for (const TLessonStep& step : LessonOrder()) {
@@ -157,6 +251,61 @@ private slots:
             for (int entry = 1; entry <= EntryCount; ++entry)
                 QVERIFY2(counts[entry - 1] == TConfigTask::ExpectedCount(v, entry),
                          qPrintable(QString("variant %1 entry %2").arg(v).arg(entry)));
+        }
+    }
+
+    // What the bench page says about the readings is what the bench shows: the range of the
+    // reading at 1000 Гц, the frequencies of its list that are whole fractions of 8000 Гц, and
+    // the worked deviations.
+    void benchPageAgreesWithTheBench() {
+        const QString& text = PageText("HTML/24.htm");
+        const TResponseEntry& reference = Response("1000 Гц");
+        const int low = qRound((reference.BaseLevel - reference.SpreadOffset) * 10);
+        const int high = low + reference.SpreadCount - 1;
+        const QString range = QString("Стенд на 1000 Гц показывает %1-%2 дБ").arg(Tenths(low), Tenths(high));
+        QVERIFY2(text.contains(range), qPrintable(range));
+        // Against the nominal +4,3 дБ of the channel's output.
+        const QString below = QString("на %1-%2 дБ меньше номинала").arg(Tenths(43 - high), Tenths(43 - low));
+        QVERIFY2(text.contains(below), qPrintable(below));
+
+        QStringList fractions;
+        for (const TResponseEntry& entry : TResponseBench::ResponseTable()) {
+            const int hertz = QString::fromUtf8(entry.Frequency).section(' ', 0, 0).toInt();
+            QVERIFY(hertz > 0);
+            if (8000 % hertz == 0) fractions << QString::number(hertz);
+        }
+        QVERIFY(fractions.size() >= 2);
+        const QString last = fractions.takeLast();
+        const QString listed = fractions.join(", ") + " и " + last + " Гц";
+        QVERIFY2(text.contains(listed), qPrintable(listed));
+
+        const int ref = BaseTenths(reference), edge = BaseTenths(Response("3400 Гц")),
+                  top = BaseTenths(Response("4000 Гц"));
+        for (const QString& worked :
+             {QString("На 1000 Гц измеритель показал %1 дБ, на 3400 Гц — %2 дБ")
+                  .arg(Tenths(ref), Tenths(edge)),
+              QString("%1 - %2 = %3 дБ").arg(Tenths(ref), Tenths(edge), Tenths(ref - edge)),
+              QString("%1 - (%2) = %3 дБ").arg(Tenths(ref), Tenths(top), Tenths(ref - top))})
+            QVERIFY2(text.contains(worked), qPrintable(worked));
+    }
+
+    // A variant whose blocks, rounded up kind by kind, need more places than the chassis the task
+    // expects hold is named on the page with its count, so that the page never claims they fit.
+    void pageAccountsForEveryVariantThatDoesNotFit() {
+        const QString& text = PageText("HTML/24.htm");
+        for (int v = 1; v <= VariantCount; ++v) {
+            const TLoad& load = TConfigTask::LoadVariant(v);
+            const int voice = RoundUp(load.TransitChannels, 4), digital = RoundUp(load.DigitalChannels, 4),
+                      lines = RoundUp(load.ExchangeLines, 4);
+            const int places = 15 * TConfigTask::ExpectedCount(v, 1);
+            if (voice + digital + lines <= places) continue;
+            const QString count =
+                QString("%1 + %2 + %3 = %4").arg(voice).arg(digital).arg(lines).arg(voice + digital + lines);
+            const QString chassis =
+                QString("ждет %1 евроконструктивов").arg(TConfigTask::ExpectedCount(v, 1));
+            QVERIFY2(text.contains(count) && text.contains(QString("%1 мест").arg(places)) &&
+                         text.contains(chassis),
+                     qPrintable(QString("variant %1: %2, %3 places").arg(v).arg(count).arg(places)));
         }
     }
 

@@ -97,7 +97,9 @@ private slots:
         while (pages.hasNext()) {
             const QFileInfo page(pages.next());
             ++count;
-            QVERIFY2(page.size() * 100 < THtmlView::MaxPageBytes, qPrintable(page.filePath()));
+            // Fifty times the largest page, the block description with its contents list, still
+            // lies under the cap.
+            QVERIFY2(page.size() * 50 < THtmlView::MaxPageBytes, qPrintable(page.filePath()));
         }
         QVERIFY(count > 0);
     }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -111,6 +112,39 @@ struct TDirectoryRecord {
         Sittings = ParseSittings(bytes);
         return Sittings;
     }
+
+    // The logs of this directory that the record knows, for Distribute.
+    struct TRead {
+        std::size_t Entry;
+        long long Modified;
+        std::string Hash;
+    };
+    std::vector<TRead> Reads;
+
+    // Logs with the same bytes (a retake with the same numbers beside the kept first sitting) all
+    // match the newest of their sittings; they are given their sittings newest to newest instead,
+    // by the time each file was written, so that each stays a sitting of its own.
+    void Distribute(std::vector<TScanEntry>& entries) const {
+        std::map<std::string, std::vector<TRead>> byHash;
+        for (const TRead& read : Reads) byHash[read.Hash].push_back(read);
+        for (auto& [hash, files] : byHash) {
+            if (files.size() < 2) continue;
+            std::vector<const TSitting*> matches;
+            for (const TSitting& sitting : Sittings) {
+                if (sitting.LogSha256 == hash) matches.push_back(&sitting);
+            }
+            std::stable_sort(files.begin(), files.end(),
+                             [](const TRead& a, const TRead& b) { return a.Modified < b.Modified; });
+            for (std::size_t k = 0; k < files.size(); ++k) {
+                std::optional<TSitting>& sitting = entries[files[files.size() - 1 - k].Entry].Sitting;
+                if (k < matches.size()) {
+                    sitting = *matches[matches.size() - 1 - k];
+                } else {
+                    sitting.reset();  // more copies than sittings: these are known by their bytes
+                }
+            }
+        }
+    }
 };
 
 std::string UserName(uid_t uid) {
@@ -203,6 +237,7 @@ private:
         TDirectoryRecord record(::dirfd(dir));
         const std::string prefix = path.empty() || path.back() == '/' ? path : path + "/";
         for (const std::string& name : names) Child(record, name, prefix + name, named);
+        record.Distribute(Entries);
         FOpenPath.pop_back();
         ::closedir(dir);
     }
@@ -336,7 +371,10 @@ private:
         entry.Path = path;
         entry.Ok = true;
         entry.Record = std::move(parsed.Record);
-        if (const TSitting* sitting = FindSitting(record.Get(), bytes)) entry.Sitting = *sitting;
+        if (const TSitting* sitting = FindSitting(record.Get(), bytes)) {
+            entry.Sitting = *sitting;
+            record.Reads.push_back({Entries.size(), Nanoseconds(before.st_mtim), sitting->LogSha256});
+        }
         entry.Bytes = std::move(bytes);
         Entries.push_back(std::move(entry));
     }

@@ -86,8 +86,10 @@ constexpr std::size_t FirstNumberColumn = 3;
 constexpr std::size_t LastNumberColumn = 10;
 constexpr std::size_t KindColumn = 11;
 constexpr std::size_t FileColumn = 12;
+constexpr std::size_t WhenColumn = 13;
+constexpr std::size_t DurationColumn = 14;
 // A shortened column keeps at least this many characters, the "…" among them.
-constexpr std::size_t NarrowestColumn = 5;
+constexpr std::size_t NarrowestColumn = 4;
 
 }  // namespace
 
@@ -136,19 +138,28 @@ void WriteTable(std::ostream& out, const std::vector<TScanEntry>& entries, std::
     }
     const std::size_t columns = ResultColumns().size();
     std::vector<std::size_t> widths(columns, 0);
+    std::size_t gap = 2;
     auto measure = [&] {
         std::fill(widths.begin(), widths.end(), 0);
         for (const auto& row : rows) {
             for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], Width(row[i]));
         }
-        std::size_t total = 2 * (columns - 1);
+        std::size_t total = gap * (columns - 1);
         for (const std::size_t w : widths) total += w;
         return total;
     };
     std::size_t total = measure();
     if (width > 0 && total > width) {
+        // Narrowed: one blank between columns, short headers, the sitting's date without its year.
+        gap = 1;
         static const char* const ShortHeaders[] = {"1.1", "1.2", "2.1", "2.2", "3.1", "3.2", "Тест", "Верно"};
         for (std::size_t i = FirstNumberColumn; i <= LastNumberColumn; ++i) rows[0][i] = ShortHeaders[i - FirstNumberColumn];
+        rows[0][WhenColumn] = "Когда";
+        rows[0][DurationColumn] = "Длит.";
+        for (std::size_t r = 1; r < rows.size(); ++r) {
+            std::string& when = rows[r][WhenColumn];
+            if (when.size() == 16) when = when.substr(8, 2) + "." + when.substr(5, 2) + " " + when.substr(11, 5);
+        }
         total = measure();
         const std::size_t shrinkable[] = {0, 1, 2, KindColumn, FileColumn};
         while (total > width) {
@@ -167,7 +178,7 @@ void WriteTable(std::ostream& out, const std::vector<TScanEntry>& entries, std::
     auto line = [&](const std::vector<std::string>& row) {
         std::string text;
         for (std::size_t i = 0; i < row.size(); ++i) {
-            if (i > 0) text += "  ";
+            if (i > 0) text.append(gap, ' ');
             text += row[i];
             if (i + 1 < row.size()) text.append(widths[i] - Width(row[i]), ' ');
         }

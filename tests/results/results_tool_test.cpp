@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -286,6 +287,46 @@ TEST_F(ResultsTool, ASquattedLessonDirectoryIsReportedAndNotRead) {
               std::string::npos) << run.Err;
     EXPECT_NE(run.Err.find(r + "/daemon: каталог занят другим пользователем: на его месте не каталог"),
               std::string::npos) << run.Err;
+}
+
+// The width comes from the terminal's window size, else COLUMNS, else 80; a pipe has none.
+TEST(ResultsTerminal, TheWidthIsTheTerminals) {
+    const struct {
+        const char* Name;
+        unsigned short Columns;  // of the terminal's window; 0 for a terminal that does not say
+        const char* Variable;    // COLUMNS, or nullptr for none
+        std::size_t Width;
+    } cases[] = {{"window size", 72, "100", 72},
+                 {"COLUMNS when the terminal does not say", 0, "100", 100},
+                 {"80 without either", 0, nullptr, 80},
+                 {"a COLUMNS that is no number", 0, "wide", 80}};
+    const char* saved = getenv("COLUMNS");
+    const std::string keep = saved ? saved : "";
+    for (const auto& c : cases) {
+        int master = -1, slave = -1;
+        winsize size{};
+        size.ws_col = c.Columns;
+        size.ws_row = 24;
+        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+        if (c.Variable) {
+            setenv("COLUMNS", c.Variable, 1);
+        } else {
+            unsetenv("COLUMNS");
+        }
+        EXPECT_EQ(TerminalWidth(slave), c.Width) << c.Name;
+        close(slave);
+        close(master);
+    }
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    EXPECT_EQ(TerminalWidth(pipeFds[1]), 0u) << "a pipe gets the whole table";
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+    if (saved) {
+        setenv("COLUMNS", keep.c_str(), 1);
+    } else {
+        unsetenv("COLUMNS");
+    }
 }
 
 // The table on a terminal fits its width; piped it is whole.

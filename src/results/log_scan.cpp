@@ -347,7 +347,6 @@ private:
                 Skip(path, "ошибка чтения: " + SystemReason(errno));
                 return;
             }
-            if (FOptions.WhileReading) FOptions.WhileReading(path);
             struct stat after {};
             std::size_t gotAgain = 0;
             if (::fstat(fd, &after) != 0 || !ReadFromStart(fd, again, sizeof again, gotAgain)) {

@@ -1,7 +1,6 @@
 // Finding and reading the student logs under the files and directories a teacher names.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,9 +26,6 @@ struct TScanOptions {
     // reported and left alone, so a link planted in a student's directory cannot make the scan read
     // the rest of the machine.
     bool FollowLinks = false;
-    // Called between the first look at a log and the check that it has not changed while it was
-    // read; lets a test change the file at exactly that moment.
-    std::function<void(const std::string& path)> WhileReading;
 };
 
 // A file that changed within this time before it is read may still be being written: the read waits

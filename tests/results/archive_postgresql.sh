@@ -99,6 +99,22 @@ status=0
 grep -q 'нет таблицы lesson_logs, а создавать таблицы этой роли не разрешено' "$work/err4" ||
   { cat "$work/err4" >&2; fail "the missing table is not explained"; }
 
+# A table of the former form (keyed by the content, complete a number, times as text) is brought
+# to the present form by its owner, its rows kept.
+sql postgres "CREATE DATABASE former" >/dev/null
+sql former "CREATE TABLE lesson_logs (content_sha256 CHAR(64) PRIMARY KEY, surname TEXT NOT NULL,
+  first_name TEXT NOT NULL, student_group TEXT NOT NULL, complete INTEGER NOT NULL, attempts_1_1 INTEGER,
+  attempts_1_2 INTEGER, attempts_2_1 INTEGER, attempts_2_2 INTEGER, attempts_3_1 INTEGER, attempts_3_2 INTEGER,
+  test_starts INTEGER, correct_answers INTEGER, source_file TEXT NOT NULL, archived_at TEXT NOT NULL);
+  INSERT INTO lesson_logs VALUES ('$(printf '%064d' 0)', 'Старый', 'Ряд', 'Г', 1, 1, 1, 1, 1, 1, 1, 1, 9,
+  '/old/Test.exe', '2026-09-01T10:00:00Z')" >/dev/null
+"$tool" --archive "postgresql://teacher@/former?host=$work/sock" "$work/logs" >/dev/null 2>"$work/err6" ||
+  { cat "$work/err6" >&2; fail "the former table was not carried on"; }
+grep -q 'в архив добавлено журналов: 2, уже были в архиве: 0' "$work/err6" || { cat "$work/err6" >&2; fail "former table"; }
+[ "$(sql former "SELECT COUNT(*) FROM lesson_logs WHERE complete AND archived_at = '2026-09-01T10:00:00Z'
+  AND log_key = content_sha256")" = 1 ] || fail "the former row was not kept"
+[ "$(sql former 'SELECT COUNT(*) FROM lesson_logs')" = 3 ] || fail "the former table does not hold three rows"
+
 # A connection parameter smuggled in after a tab is refused before any connection is made.
 status=0
 "$tool" --archive "postgresql://clerk@/office?host=$work/sock&sslmode=disable%09dbname=postgres" "$work/logs" \

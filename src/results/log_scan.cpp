@@ -105,7 +105,8 @@ struct TDirectoryRecord {
         TFd fd(OpenRetrying(Fd, SittingsFileName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
         struct stat info {};
         if (fd.Get() < 0 || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return Sittings;
-        std::string bytes(MaxSittingsBytes, '\0');
+        // Sized by the file, not by the limit: a directory's record is a few hundred bytes.
+        std::string bytes(std::min(static_cast<std::size_t>(info.st_size), MaxSittingsBytes), '\0');
         std::size_t got = 0;
         if (!ReadFromStart(fd.Get(), bytes.data(), bytes.size(), got)) return Sittings;
         bytes.resize(got);

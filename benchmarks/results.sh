@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# ortex-results on 10,000 logs (one per computer directory, as on a lab share): the table against
+# ortex-results on 10,000 logs (one per computer directory, as on a lab share, each with the sitting
+# record that the tool looks the log's sitting up in): the table against
 # reading the same files' bytes with cat into /dev/null, measured in the same run (goal: at most
 # 3 times that floor), and the archive of all of them into a new SQLite file, in logs per second.
 # Usage: benchmarks/results.sh <build dir> [logs] [runs]
@@ -24,7 +25,12 @@ for ((i = 0; i < count; i++)); do
   printf '%s\r\n%s\r\n%s-%d\r\n%d\r\n1\r\n2\r\n1\r\n3\r\n1\r\n%d\r\n%d\r\n' \
     "$surname" "$name" "$group" "$i" $((i % 7)) $((i % 5 + 1)) $((i % 16)) >"$dir/Test.exe"
 done
-find "$work/logs" -type f -print0 >"$work/list"
+# The sitting record beside each log, as the lesson leaves it: one finished sitting.
+find "$work/logs" -name Test.exe -print0 | xargs -0 sha256sum |
+  awk '{ path = $2; sub(/\/Test\.exe$/, "", path); file = path "/.ortex-sittings"
+         printf "ortex-sittings 1\n%032x\t2026-12-21T09:00:00+03:00\t2026-12-21T10:05:00+03:00\t%s\n", NR, $1 > file
+         close(file) }'
+find "$work/logs" -type f -name 'Test.exe' -print0 >"$work/list"
 
 seconds() {  # command...: the wall time of one run
   local start end
@@ -45,6 +51,8 @@ rows="$("$tool" --csv "$work/logs" | wc -l)"
 
 archive="$(for r in $(seq "$runs"); do seconds "$tool" --archive "$work/archive-$r.sqlite" "$work/logs" 2>/dev/null; done | median)"
 stored="$(sqlite3 "$work/archive-1.sqlite" 'SELECT COUNT(*) FROM lesson_logs' 2>/dev/null || echo "?")"
+dated="$("$tool" --csv "$work/logs" | grep -c ',2026-12-21 10:05,1:05' || true)"
+[ "$dated" -eq "$count" ] || { echo "ortex-results found the sitting of $dated of $count logs" >&2; exit 1; }
 
 awk -v n="$count" -v f="$floor" -v t="$table" -v a="$archive" -v goal="$goal" -v s="$stored" 'BEGIN {
   ratio = t / f

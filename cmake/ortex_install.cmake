@@ -26,9 +26,8 @@ configure_file("${ortex_packaging}/changelog" "${ortex_generated}/changelog.Debi
 # Manual pages and the changelog compressed as Debian wants them: gzip -9, no name or time stored.
 find_program(ORTEX_GZIP gzip REQUIRED)
 set(ortex_compressed)
-foreach(page ortex.1 ortex-results.1)
-  configure_file("${ortex_packaging}/${page}" "${ortex_generated}/${page}" @ONLY)
-endforeach()
+configure_file("${ortex_packaging}/ortex.1" "${ortex_generated}/ortex.1" @ONLY)
+configure_file("${ortex_packaging}/man/ru/ortex-results.1" "${ortex_generated}/ortex-results.1" @ONLY)
 foreach(file ortex.1 ortex-results.1 changelog.Debian)
   add_custom_command(OUTPUT "${ortex_generated}/${file}.gz"
                      COMMAND "${ORTEX_GZIP}" -9 -n -c "${ortex_generated}/${file}" > "${ortex_generated}/${file}.gz"

@@ -1,6 +1,8 @@
 // ortex-results: the teacher's table of the lesson's student logs.
 #include <QCoreApplication>
 
+#include <unistd.h>
+
 #include <iostream>
 #include <memory>
 #include <string>
@@ -23,5 +25,5 @@ int main(int argc, char** argv) {
         }
     }
     std::ios::sync_with_stdio(false);
-    return ortex::RunResults(arguments, std::cout, std::cerr);
+    return ortex::RunResults(arguments, std::cout, std::cerr, ortex::TerminalWidth(STDOUT_FILENO));
 }

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # ortex-results --archive against a real PostgreSQL server: a throwaway cluster in a temporary
 # directory, reached only through its Unix socket there, whose password only a PGPASSFILE carries.
+# The owner of a database lets the tool create its table; a teacher's role with no more than
+# SELECT, INSERT and UPDATE on a table the administrator made from --archive-schema works as well.
 # Usage: archive_postgresql.sh <ortex-results>
 set -euo pipefail
 tool="$1"
@@ -62,13 +64,72 @@ grep -q 'в архив добавлено журналов: 0, уже были �
 [ "$(sql lessons 'SELECT COUNT(*) FROM lesson_logs')" = 2 ] || fail "the archive does not hold two logs"
 [ "$(sql lessons "SELECT correct_answers FROM lesson_logs WHERE surname = 'Петров'")" = 13 ] ||
   fail "the Cyrillic surname or the score did not arrive"
-[ "$(sql lessons "SELECT COUNT(*) FROM lesson_logs WHERE surname = 'Сидорова' AND complete = 0")" = 1 ] ||
+[ "$(sql lessons "SELECT COUNT(*) FROM lesson_logs WHERE surname = 'Сидорова' AND NOT complete")" = 1 ] ||
   fail "the registration-only log is not marked incomplete"
+types="$(sql lessons "SELECT string_agg(column_name || ' ' || data_type, ', ' ORDER BY column_name) FROM information_schema.columns
+  WHERE table_name = 'lesson_logs' AND column_name IN ('archived_at', 'complete', 'correct_answers', 'finished_at')")"
+[ "$types" = "archived_at timestamp with time zone, complete boolean, correct_answers integer, finished_at timestamp with time zone" ] ||
+  fail "column types: $types"
+[ "$(sql lessons "SELECT COUNT(*) FROM lesson_logs WHERE archived_at > now() - interval '1 hour'")" = 2 ] ||
+  fail "archived_at is not the time of archiving"
+
+# A least-privilege role on a table the administrator created from the printed schema.
+clerk_password="cl-$RANDOM-$RANDOM-$$"
+sql postgres "CREATE DATABASE office" >/dev/null
+"$tool" --archive-schema postgresql >"$work/schema.sql" || fail "--archive-schema"
+"$bindir/psql" -X -q -v ON_ERROR_STOP=1 -h "$work/sock" -p 5432 -U teacher -d office -f "$work/schema.sql" >/dev/null ||
+  fail "the printed schema does not run"
+sql office "CREATE ROLE clerk LOGIN PASSWORD '$clerk_password'; GRANT SELECT, INSERT, UPDATE ON lesson_logs TO clerk;
+  REVOKE CREATE ON SCHEMA public FROM PUBLIC" >/dev/null
+printf '%s:5432:*:clerk:%s\n' "$work/sock" "$clerk_password" >>"$PGPASSFILE"
+clerk="postgresql://clerk@/office?host=$work/sock&port=5432"
+for run in 1 2; do
+  "$tool" --archive "$clerk" "$work/logs" >/dev/null 2>"$work/clerk$run" || { cat "$work/clerk$run" >&2; fail "clerk run $run"; }
+done
+grep -q 'в архив добавлено журналов: 2, уже были в архиве: 0' "$work/clerk1" || { cat "$work/clerk1" >&2; fail "clerk's first run"; }
+# Nothing but the summary: no server notices, in whatever language.
+[ "$(cat "$work/clerk2")" = 'ortex-results: в архив добавлено журналов: 0, уже были в архиве: 2, заменено завершёнными сеансами: 0' ] ||
+  { cat "$work/clerk2" >&2; fail "the clerk's second run said more than its summary"; }
+[ "$(sql office 'SELECT COUNT(*) FROM lesson_logs')" = 2 ] || fail "the clerk's archive does not hold two logs"
+
+# Where the table is missing and the role may not create one, the tool says what to do.
+status=0
+"$tool" --archive "postgresql://clerk@/postgres?host=$work/sock" "$work/logs" >/dev/null 2>"$work/err4" || status=$?
+[ "$status" -eq 1 ] || fail "a missing table for the clerk exited $status"
+grep -q 'нет таблицы lesson_logs, а создавать таблицы этой роли не разрешено' "$work/err4" ||
+  { cat "$work/err4" >&2; fail "the missing table is not explained"; }
+
+# A table of the former form (keyed by the content, complete a number, times as text) is brought
+# to the present form by its owner, its rows kept.
+sql postgres "CREATE DATABASE former" >/dev/null
+sql former "CREATE TABLE lesson_logs (content_sha256 CHAR(64) PRIMARY KEY, surname TEXT NOT NULL,
+  first_name TEXT NOT NULL, student_group TEXT NOT NULL, complete INTEGER NOT NULL, attempts_1_1 INTEGER,
+  attempts_1_2 INTEGER, attempts_2_1 INTEGER, attempts_2_2 INTEGER, attempts_3_1 INTEGER, attempts_3_2 INTEGER,
+  test_starts INTEGER, correct_answers INTEGER, source_file TEXT NOT NULL, archived_at TEXT NOT NULL);
+  INSERT INTO lesson_logs VALUES ('$(printf '%064d' 0)', 'Старый', 'Ряд', 'Г', 1, 1, 1, 1, 1, 1, 1, 1, 9,
+  '/old/Test.exe', '2026-09-01T10:00:00Z')" >/dev/null
+"$tool" --archive "postgresql://teacher@/former?host=$work/sock" "$work/logs" >/dev/null 2>"$work/err6" ||
+  { cat "$work/err6" >&2; fail "the former table was not carried on"; }
+grep -q 'в архив добавлено журналов: 2, уже были в архиве: 0' "$work/err6" || { cat "$work/err6" >&2; fail "former table"; }
+[ "$(sql former "SELECT COUNT(*) FROM lesson_logs WHERE complete AND archived_at = '2026-09-01T10:00:00Z'
+  AND log_key = content_sha256")" = 1 ] || fail "the former row was not kept"
+[ "$(sql former 'SELECT COUNT(*) FROM lesson_logs')" = 3 ] || fail "the former table does not hold three rows"
+
+# A connection parameter smuggled in after a tab is refused before any connection is made.
+status=0
+"$tool" --archive "postgresql://clerk@/office?host=$work/sock&sslmode=disable%09dbname=postgres" "$work/logs" \
+  >/dev/null 2>"$work/err5" || status=$?
+[ "$status" -eq 2 ] || { cat "$work/err5" >&2; fail "an address with a tab exited $status"; }
+grep -q 'недопустимое значение параметра «sslmode»' "$work/err5" || { cat "$work/err5" >&2; fail "the tab is not named"; }
 
 # Without the password file the server refuses; the tool says so and exits 1.
 status=0
 PGPASSFILE="$work/none" "$tool" --archive "$address" "$work/logs" >/dev/null 2>"$work/err3" || status=$?
 [ "$status" -eq 1 ] || fail "a refused connection exited $status"
 grep -q 'архив не открывается' "$work/err3" || { cat "$work/err3" >&2; fail "refusal not reported"; }
-if grep -q "$password" "$work/err1" "$work/err2" "$work/err3" "$work/server/log"; then fail "the password was printed"; fi
+# libpq's message of several lines arrives as one readable line.
+[ "$(wc -l <"$work/err3")" -eq 1 ] && ! grep -q '?' "$work/err3" || { cat "$work/err3" >&2; fail "the refusal is garbled"; }
+if grep -q -e "$password" -e "$clerk_password" "$work"/err* "$work"/clerk* "$work/server/log"; then
+  fail "a password was printed"
+fi
 echo "PostgreSQL archive: pass"

@@ -1,8 +1,14 @@
 // ortex-results on real files in a temporary directory: the table, the CSV, every skip and the exit status.
 #include "results/results_cli.h"
 
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -15,7 +21,10 @@
 #include <vector>
 
 #include "platform/text_encoding.h"
+#include "results/log_scan.h"
+#include "results/results_archive.h"
 #include "shell/course_state.h"
+#include "shell/sitting_record.h"
 #include "shell/student_log.h"
 #include "scratch_dir.h"
 
@@ -30,10 +39,10 @@ struct TRun {
     std::string Err;
 };
 
-TRun RunTool(const std::vector<std::string>& arguments) {
+TRun RunTool(const std::vector<std::string>& arguments, std::size_t width = 0) {
     std::ostringstream out, err;
     TRun run;
-    run.Status = RunResults(arguments, out, err);
+    run.Status = RunResults(arguments, out, err, width);
     run.Out = out.str();
     run.Err = err.str();
     return run;
@@ -114,7 +123,7 @@ TEST_F(ResultsTool, TabulatesAShareAndNamesEverySkippedFile) {
         {"/pc03/deep/er/Test.exe", "строка 11 (верных ответов): «16» — больше 15"},
         {"/pc04/Test.exe", "строка 1 оканчивается LF без CR"},
         {"/pc05/Test.exe", "это не обычный файл"},
-        {"/pc05/loop", "цикл символических ссылок"},
+        {"/pc05/loop", "символическая ссылка на каталог не просматривается"},
         {"/pc05/Test.txt", "цикл символических ссылок"},
         {"/pc05/Test-3.exe", "ошибка чтения"},
         {"/pc06/Test.exe", "слишком большой файл для журнала урока: 1099511627776 байт"},
@@ -143,32 +152,227 @@ TEST_F(ResultsTool, ADirectoryWithoutLogsSaysSo) {
     EXPECT_EQ(Count(run.Out, "\n"), 2u) << "the header and its rule only";
 }
 
+// Runs the tool as the unprivileged user "nobody" when the tests run as root (root reads every
+// file), in a child process whose output comes back through a pipe.
+TRun RunToolUnprivileged(const std::vector<std::string>& arguments) {
+    if (geteuid() != 0) return RunTool(arguments);
+    const passwd* nobody = getpwnam("nobody");
+    if (nobody == nullptr) return TRun{-2, "", "no user nobody"};
+    const uid_t uid = nobody->pw_uid;
+    const gid_t gid = nobody->pw_gid;
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return TRun{-2, "", "no pipe"};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeFds[0]);
+        if (setgroups(0, nullptr) != 0 || setresgid(gid, gid, gid) != 0 || setresuid(uid, uid, uid) != 0) _exit(120);
+        const TRun run = RunTool(arguments);
+        const std::string report = std::to_string(run.Status) + "\n" + run.Err;
+        if (write(pipeFds[1], report.data(), report.size()) != static_cast<ssize_t>(report.size())) _exit(121);
+        _exit(0);
+    }
+    close(pipeFds[1]);
+    std::string report;
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<std::size_t>(n));
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || report.find('\n') == std::string::npos)
+        return TRun{-2, "", "the unprivileged run failed: " + std::to_string(status)};
+    return TRun{std::stoi(report), "", report.substr(report.find('\n') + 1)};
+}
+
 TEST_F(ResultsTool, AnUnreadableFileOrDirectoryIsSkipped) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every file; the read error is covered through /proc/self/mem";
+    fs::permissions(Root, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
     Write("locked/Test.exe", Log("a", "b", "c"));
     const fs::path mine = Write("locked2/Test.exe", Log("d", "e", "f"));
     fs::permissions(mine, fs::perms::none);
     fs::permissions(Root / "locked", fs::perms::none);
-    const TRun run = RunTool({Root.string()});
-    EXPECT_EQ(run.Status, ExitSomethingSkipped);
+    const TRun run = RunToolUnprivileged({Root.string()});
+    EXPECT_EQ(run.Status, ExitSomethingSkipped) << run.Err;
     EXPECT_NE(run.Err.find("/locked: каталог не читается: нет доступа"), std::string::npos) << run.Err;
     EXPECT_NE(run.Err.find("/locked2/Test.exe: файл не открывается: нет доступа"), std::string::npos) << run.Err;
     fs::permissions(mine, fs::perms::owner_all);
 }
 
+// A link planted in a student's directory, to the root of the machine or to the teacher's home,
+// leads the scan out of the share only when the teacher asks for it.
+TEST_F(ResultsTool, LinksToDirectoriesAreEnteredOnlyWhenAsked) {
+    Write("home/Test.exe", Log("Учитель", "Тайный", "Кафедра", Results));
+    Write("share/pc01/Test.exe", Log("Петров", "Иван", "ИКС-21", Results));
+    fs::create_directories(Root / "share/pc07");
+    fs::create_directory_symlink(Root / "home", Root / "share/pc07/root");
+    fs::create_directory_symlink("..", Root / "share/pc07/loop");
+    const struct {
+        const char* Name;
+        std::vector<std::string> Options;
+        bool ReadsOutside;
+        const char* SaysAboutLink;
+        const char* SaysAboutLoop;
+    } cases[] = {
+        {"not asked", {}, false, "/share/pc07/root: символическая ссылка на каталог не просматривается",
+         "/share/pc07/loop: символическая ссылка на каталог не просматривается"},
+        {"asked", {"--follow"}, true, nullptr, "/share/pc07/loop: цикл символических ссылок"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments = c.Options;
+        arguments.push_back((Root / "share").string());
+        const TRun run = RunTool(arguments);
+        EXPECT_EQ(run.Status, ExitSomethingSkipped) << c.Name;
+        EXPECT_NE(run.Out.find("Петров"), std::string::npos) << c.Name;
+        EXPECT_EQ(run.Out.find("Учитель") != std::string::npos, c.ReadsOutside) << c.Name << "\n" << run.Out;
+        if (c.SaysAboutLink) {
+            EXPECT_NE(run.Err.find(c.SaysAboutLink), std::string::npos) << c.Name << "\n" << run.Err;
+        }
+        EXPECT_NE(run.Err.find(c.SaysAboutLoop), std::string::npos) << c.Name << "\n" << run.Err;
+    }
+}
+
+// Another program rewrites a log in place, line by line, alternating two students of the same
+// length, while the tool reads it: every log read is one student, never one's names with the
+// other's numbers.
+TEST_F(ResultsTool, ALogRewrittenWhileReadIsNeverAMixOfTwo) {
+    const std::string first = Log("Петров", "Иван", "ИКС-21", {1, 1, 1, 1, 1, 1, 1, 11});
+    const std::string second = Log("Козлов", "Олег", "ИКС-22", {2, 2, 2, 2, 2, 2, 2, 12});
+    ASSERT_EQ(first.size(), second.size());
+    const fs::path path = Write("pc01/Test.exe", first);
+    const std::size_t names = first.find("1\r\n");
+    const pid_t writer = fork();
+    if (writer == 0) {
+        const int fd = open(path.c_str(), O_WRONLY);
+        for (unsigned round = 0;; ++round) {
+            const std::string& log = round % 2 ? first : second;
+            if (pwrite(fd, log.data(), names, 0) < 0 || pwrite(fd, log.data() + names, log.size() - names,
+                                                               static_cast<off_t>(names)) < 0) {
+                _exit(1);
+            }
+        }
+    }
+    int mixed = 0, read = 0, refused = 0;
+    for (int i = 0; i < 25; ++i) {
+        const std::vector<TScanEntry> entries = ScanLogs({path.string()});
+        ASSERT_EQ(entries.size(), 1u);
+        if (!entries[0].Ok) {
+            EXPECT_NE(entries[0].Reason.find("изменялся во время чтения"), std::string::npos) << entries[0].Reason;
+            ++refused;
+            continue;
+        }
+        ++read;
+        const TLogRecord& r = entries[0].Record;
+        if ((r.Surname == "Петров") != (r.CorrectCount == 11)) ++mixed;
+    }
+    kill(writer, SIGKILL);
+    waitpid(writer, nullptr, 0);
+    EXPECT_EQ(mixed, 0) << read << " read, " << refused << " refused";
+    // Once the writer has stopped, the log is read again.
+    EXPECT_TRUE(ScanLogs({path.string()}).at(0).Ok);
+}
+
+// A classmate's lesson directory taken first by someone else, or something else in its place, is
+// reported and not read; a directory of the user it is named after is read.
+TEST_F(ResultsTool, ASquattedLessonDirectoryIsReportedAndNotRead) {
+    const std::string me = getpwuid(geteuid())->pw_name;
+    const std::string other = geteuid() == 0 ? "nobody" : "root";
+    Write(me + "/Test.exe", Log("Свой", "Иван", "ИКС-21", Results));
+    Write(other + "/Test.exe", Log("Подложный", "Олег", "ИКС-21", Results));
+    Write("daemon", "a file in place of a lesson directory");
+    const TRun run = RunTool({Root.string()});
+    EXPECT_EQ(run.Status, ExitSomethingSkipped);
+    EXPECT_NE(run.Out.find("Свой"), std::string::npos) << run.Out;
+    EXPECT_EQ(run.Out.find("Подложный"), std::string::npos) << run.Out;
+    const std::string r = Root.string();
+    EXPECT_NE(run.Err.find(r + "/" + other + ": каталог занят другим пользователем: владелец — " + me + ", а не " + other),
+              std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find(r + "/daemon: каталог занят другим пользователем: на его месте не каталог"),
+              std::string::npos) << run.Err;
+}
+
+// The width comes from the terminal's window size, else COLUMNS, else 80; a pipe has none.
+TEST(ResultsTerminal, TheWidthIsTheTerminals) {
+    const struct {
+        const char* Name;
+        unsigned short Columns;  // of the terminal's window; 0 for a terminal that does not say
+        const char* Variable;    // COLUMNS, or nullptr for none
+        std::size_t Width;
+    } cases[] = {{"window size", 72, "100", 72},
+                 {"COLUMNS when the terminal does not say", 0, "100", 100},
+                 {"80 without either", 0, nullptr, 80},
+                 {"a COLUMNS that is no number", 0, "wide", 80}};
+    const char* saved = getenv("COLUMNS");
+    const std::string keep = saved ? saved : "";
+    for (const auto& c : cases) {
+        int master = -1, slave = -1;
+        winsize size{};
+        size.ws_col = c.Columns;
+        size.ws_row = 24;
+        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+        if (c.Variable) {
+            setenv("COLUMNS", c.Variable, 1);
+        } else {
+            unsetenv("COLUMNS");
+        }
+        EXPECT_EQ(TerminalWidth(slave), c.Width) << c.Name;
+        close(slave);
+        close(master);
+    }
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    EXPECT_EQ(TerminalWidth(pipeFds[1]), 0u) << "a pipe gets the whole table";
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+    if (saved) {
+        setenv("COLUMNS", keep.c_str(), 1);
+    } else {
+        unsetenv("COLUMNS");
+    }
+}
+
+// The table on a terminal fits its width; piped it is whole.
+TEST_F(ResultsTool, TheTableFitsTheTerminal) {
+    const std::string longName(40, 'x');
+    Write("a/" + std::string(120, 'd') + "/Test.exe", Log("Константинопольская", longName, "ИКС-21", Results));
+    Write("b/Test.txt", Log("Ли", "Ян", "ИКС"));
+    auto widest = [](const std::string& text) {
+        std::size_t widest = 0;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            std::size_t chars = 0;
+            for (const char c : line) chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+            widest = std::max(widest, chars);
+        }
+        return widest;
+    };
+    const TRun whole = RunTool({Root.string()});
+    EXPECT_GT(widest(whole.Out), 240u);
+    EXPECT_EQ(whole.Out.find("…"), std::string::npos);
+    EXPECT_NE(whole.Out.find(longName), std::string::npos);
+    for (const std::size_t width : {std::size_t(80), std::size_t(132)}) {
+        const TRun fitted = RunTool({Root.string()}, width);
+        EXPECT_LE(widest(fitted.Out), width) << fitted.Out;
+        EXPECT_NE(fitted.Out.find(width > 80 ? "d/Test.exe" : "…t.exe"), std::string::npos) << "a path keeps its end\n"
+                                                                                        << fitted.Out;
+        EXPECT_NE(fitted.Out.find("xxx…"), std::string::npos) << fitted.Out;
+        EXPECT_NE(fitted.Out.find("Ли "), std::string::npos) << fitted.Out;
+        EXPECT_NE(fitted.Out.find("13"), std::string::npos) << "numbers are never cut\n" << fitted.Out;
+    }
+}
+
+// Quoting as spreadsheets read it; formulas and control characters never reach the spreadsheet.
 TEST_F(ResultsTool, CsvQuotesAsSpreadsheetsReadIt) {
     Write("a/Test.exe", Log("Иванов, мл.", "Пётр \"Петя\"", "=1+2", Results));
-    Write("b/Test.txt", Log("Сидорова", "Анна", "ИКС-22"));
+    Write("b/Test.txt", Log("@SUM(A1)", "+7", "-ИКС"));
     Write("c\nd/Test.exe", Log("x", "y", "z", Results));
     const TRun run = RunTool({"--csv", (Root / "a").string(), (Root / "b").string(), (Root / "c\nd").string()});
     EXPECT_EQ(run.Status, ExitAllRead) << run.Err;
     const std::string r = Root.string();
     const std::string expected =
         "Фамилия,Имя,Группа,Попытки 1.1,Попытки 1.2,Попытки 2.1,Попытки 2.2,Попытки 3.1,Попытки 3.2,"
-        "Запуски теста,Верно из 15,Журнал,Файл\r\n"
-        "\"Иванов, мл.\",\"Пётр \"\"Петя\"\"\",=1+2,2,1,1,3,1,1,2,13,полный," + r + "/a/Test.exe\r\n"
-        "Сидорова,Анна,ИКС-22,,,,,,,,,только регистрация," + r + "/b/Test.txt\r\n"
-        "x,y,z,2,1,1,3,1,1,2,13,полный,\"" + r + "/c\nd/Test.exe\"\r\n";
+        "Запуски теста,Верно из 15,Журнал,Файл,Дата и время,Длительность\r\n"
+        "\"Иванов, мл.\",\"Пётр \"\"Петя\"\"\",'=1+2,2,1,1,3,1,1,2,13,полный," + r + "/a/Test.exe,,\r\n"
+        "'@SUM(A1),'+7,'-ИКС,,,,,,,,,только регистрация," + r + "/b/Test.txt,,\r\n"
+        "x,y,z,2,1,1,3,1,1,2,13,полный," + r + "/c?d/Test.exe,,\r\n";
     EXPECT_EQ(run.Out, expected);
 }
 
@@ -203,6 +407,14 @@ TEST(ResultsCommandLine, OptionsAndExitStatus) {
          "пароль в адресе не принимается"},
         {"unknown address parameter", {"--archive", "postgresql:///k?options=-c", "."}, ExitUsage,
          "неизвестный параметр «options»"},
+        {"a parameter after a tab", {"--archive", "postgresql:///k?sslmode=disable%09dbname=postgres", "."},
+         ExitUsage, "недопустимое значение параметра «sslmode»"},
+        {"a parameter after a space", {"--archive", "postgresql:///k?connect_timeout=5%20dbname=x", "."},
+         ExitUsage, "«connect_timeout» в адресе PostgreSQL не число"},
+        {"a line break in the database", {"--archive", "postgresql:///k%0Ahost=evil", "."}, ExitUsage,
+         "управляющий символ"},
+        {"schema for a DBA", {"--archive-schema", "postgresql"}, ExitAllRead, "archived_at     TIMESTAMPTZ NOT NULL"},
+        {"schema of an unknown engine", {"--archive-schema=oracle"}, ExitUsage, "база «oracle» неизвестна"},
     };
     for (const auto& c : cases) {
         const TRun run = RunTool(c.Arguments);
@@ -268,9 +480,110 @@ TEST_F(ResultsTool, ArchiveThatIsNoDatabaseIsReportedAndLeftAlone) {
     const fs::path target = Write("notes.txt", notes);
     const TRun run = RunTool({"--archive", target.string(), (Root / "pc01").string()});
     EXPECT_EQ(run.Status, ExitSomethingSkipped);
-    EXPECT_NE(run.Err.find("ortex-results: таблица архива не создаётся"), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("ortex-results: таблица архива не проверяется"), std::string::npos) << run.Err;
     std::ifstream in(target, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), notes);
+}
+
+TSitting Sitting(char id, const std::string& registered, const std::string& finished, const std::string& log) {
+    return TSitting{std::string(32, id), registered, finished, Sha256Hex(log)};
+}
+
+// A lesson directory with its sitting record: a first sitting kept as Test-2.exe and a retake with
+// the same numbers in Test.exe, and a classmate's sitting seen first registered, then finished.
+class ResultsSittings : public ResultsTool {
+protected:
+    const std::string Finished = Log("Петров", "Иван", "ИКС-21", Results);
+    const std::string Registered = Log("Сидорова", "Анна", "ИКС-22");
+    const std::string SidorovaDone = Log("Сидорова", "Анна", "ИКС-22", {1, 1, 1, 1, 1, 1, 1, 15});
+    const TSitting First = Sitting('a', "2026-12-14T10:00:00+03:00", "2026-12-14T11:05:59+03:00", Finished);
+    const TSitting Retake = Sitting('b', "2026-12-21T09:30:00+03:00", "2026-12-21T10:12:00+03:00", Finished);
+    const TSitting Classmate = Sitting('c', "2026-12-21T12:00:00+03:00", "", Registered);
+
+    void Lay(const std::string& dir, const std::vector<std::pair<std::string, std::string>>& logs,
+             const std::vector<TSitting>& sittings) {
+        for (const auto& [name, bytes] : logs) Write(dir + "/" + name, bytes);
+        Write(dir + "/" + SittingsFileName, FormatSittings(sittings));
+        // The kept first sitting was written a week before the retake.
+        if (fs::exists(Root / dir / "Test-2.exe"))
+            fs::last_write_time(Root / dir / "Test-2.exe", fs::file_time_type::clock::now() - std::chrono::hours(24 * 7));
+    }
+};
+
+TEST_F(ResultsSittings, TheTableShowsEachSittingsTimeAndDuration) {
+    Lay("pc01", {{"Test-2.exe", Finished}, {"Test.exe", Finished}}, {First, Retake});
+    Lay("pc02", {{"Test.txt", Registered}}, {Classmate});
+    Write("pc03/Test.exe", Finished);  // no record: as before
+    fs::create_symlink(Root / "pc01" / SittingsFileName, Root / "pc03" / SittingsFileName);
+    const TRun run = RunTool({"--csv", Root.string()});
+    EXPECT_EQ(run.Status, ExitAllRead) << run.Err;
+    const std::string r = Root.string();
+    for (const std::string& row : {"полный," + r + "/pc01/Test-2.exe,2026-12-14 11:05,1:05\r\n",
+                                  "полный," + r + "/pc01/Test.exe,2026-12-21 10:12,0:42\r\n",
+                                  "только регистрация," + r + "/pc02/Test.txt,2026-12-21 12:00,\r\n",
+                                  "полный," + r + "/pc03/Test.exe,,\r\n"}) {
+        EXPECT_NE(run.Out.find(row), std::string::npos) << row << "\n" << run.Out;
+    }
+}
+
+TEST_F(ResultsSittings, TheArchiveKeepsEverySittingOnce) {
+    App();
+    const std::string archive = (Root / "archive.sqlite").string();
+    Lay("week1/pc01", {{"Test.exe", Finished}}, {First});
+    Lay("week1/pc02", {{"Test.txt", Registered}}, {Classmate});
+    const TRun first = RunTool({"--archive", archive, (Root / "week1").string()});
+    EXPECT_NE(first.Err.find("добавлено журналов: 2, уже были в архиве: 0, заменено завершёнными сеансами: 0"),
+              std::string::npos) << first.Err;
+    struct stat info {};
+    ASSERT_EQ(stat(archive.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << "the archive is the teacher's alone";
+
+    // A week later: the first sitting kept beside a retake with the same numbers, the classmate
+    // finished, the same week's files again, and a copy of the retake collected without its record.
+    const TSitting classmateDone{Classmate.Id, Classmate.Registered, "2026-12-21T12:40:00+03:00", Sha256Hex(SidorovaDone)};
+    Lay("week2/pc01", {{"Test-2.exe", Finished}, {"Test.exe", Finished}}, {First, Retake});
+    Lay("week2/pc02", {{"Test.exe", SidorovaDone}}, {classmateDone});
+    Write("collected/petrov.exe", Finished);
+    const TRun second = RunTool({"--archive", archive, (Root / "week1").string(), (Root / "week2").string(),
+                                 (Root / "collected/petrov.exe").string()});
+    EXPECT_EQ(second.Status, ExitAllRead) << second.Err;
+    EXPECT_NE(second.Err.find("добавлено журналов: 1, уже были в архиве: 4, заменено завершёнными сеансами: 1"),
+              std::string::npos) << second.Err;
+    EXPECT_EQ(Rows(archive), 3);
+    EXPECT_EQ(Rows(archive, "surname = 'Петров' AND correct_answers = 13"), 2) << "the retake is a row of its own";
+    EXPECT_EQ(Rows(archive, "surname = 'Сидорова'"), 1) << "the registration-only row was replaced";
+    EXPECT_EQ(Rows(archive, "surname = 'Сидорова' AND complete = 1 AND correct_answers = 15 AND "
+                            "finished_at = '2026-12-21T12:40:00+03:00'"), 1);
+    EXPECT_EQ(Rows(archive, "log_key = sitting_id AND archived_at LIKE '____-__-__T__:__:__+__:__'"), 3);
+}
+
+// An archive written before sittings (keyed by the content, `complete` a number) keeps its rows.
+TEST_F(ResultsSittings, AnArchiveOfTheFormerFormIsKeptAndCarriedOn) {
+    App();
+    const std::string archive = (Root / "old.sqlite").string();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "old");
+        db.setDatabaseName(QString::fromStdString(archive));
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec(
+            "CREATE TABLE lesson_logs (content_sha256 CHAR(64) PRIMARY KEY, surname TEXT NOT NULL,"
+            " first_name TEXT NOT NULL, student_group TEXT NOT NULL, complete INTEGER NOT NULL,"
+            " attempts_1_1 INTEGER, attempts_1_2 INTEGER, attempts_2_1 INTEGER, attempts_2_2 INTEGER,"
+            " attempts_3_1 INTEGER, attempts_3_2 INTEGER, test_starts INTEGER, correct_answers INTEGER,"
+            " source_file TEXT NOT NULL, archived_at TEXT NOT NULL)"));
+        ASSERT_TRUE(query.exec("INSERT INTO lesson_logs VALUES ('" + QString::fromStdString(Sha256Hex(Finished)) +
+                               "', 'Петров', 'Иван', 'ИКС-21', 1, 2, 1, 1, 3, 1, 1, 2, 13, '/old/Test.exe',"
+                               " '2026-09-01T10:00:00Z')"));
+    }
+    QSqlDatabase::removeDatabase("old");
+    Write("pc01/Test.exe", Finished);
+    Write("pc02/Test.exe", Log("Ли", "Ян", "ИКС", Results));
+    const TRun run = RunTool({"--archive", archive, Root.string() + "/pc01", Root.string() + "/pc02"});
+    EXPECT_EQ(run.Status, ExitAllRead) << run.Err;
+    EXPECT_NE(run.Err.find("добавлено журналов: 1, уже были в архиве: 1"), std::string::npos) << run.Err;
+    EXPECT_EQ(Rows(archive, "source_file = '/old/Test.exe' AND complete = 1 AND archived_at = '2026-09-01T10:00:00Z'"), 1);
+    EXPECT_EQ(Rows(archive), 2);
 }
 
 }  // namespace

@@ -237,13 +237,17 @@ private:
         FOpenPath.push_back(id);
         TDirectoryRecord record(::dirfd(dir));
         const std::string prefix = path.empty() || path.back() == '/' ? path : path + "/";
-        for (const std::string& name : names) Child(record, name, prefix + name, named);
+        // Only in a shared base (sticky and writable by others, as a lab's share is set up) can
+        // one user take another's directory name; a folder of copies the teacher collected holds
+        // directories of the teacher's own under the students' names.
+        const bool sharedBase = named && (info.st_mode & S_ISVTX) != 0 && (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+        for (const std::string& name : names) Child(record, name, prefix + name, sharedBase);
         record.Distribute(Entries);
         FOpenPath.pop_back();
         ::closedir(dir);
     }
 
-    // A direct subdirectory of a named directory that carries a user's name is that user's lesson
+    // A direct subdirectory of a named shared base that carries a user's name is that user's lesson
     // directory only when it is a directory the user owns.
     bool Squatted(const std::string& name, const std::string& path, const struct stat& info) {
         const passwd* user = ::getpwnam(name.c_str());

@@ -270,14 +270,22 @@ TEST_F(ResultsTool, ALogRewrittenWhileReadIsNeverAMixOfTwo) {
     EXPECT_TRUE(ScanLogs({path.string()}).at(0).Ok);
 }
 
-// A classmate's lesson directory taken first by someone else, or something else in its place, is
-// reported and not read; a directory of the user it is named after is read.
+// In a shared base (sticky, writable by all), a classmate's lesson directory taken first by someone
+// else, or something else in its place, is reported and not read; a directory of the user it is
+// named after is read. A folder of copies the teacher collected is read whole, whoever owns it.
 TEST_F(ResultsTool, ASquattedLessonDirectoryIsReportedAndNotRead) {
     const std::string me = getpwuid(geteuid())->pw_name;
     const std::string other = geteuid() == 0 ? "nobody" : "root";
     Write(me + "/Test.exe", Log("Свой", "Иван", "ИКС-21", Results));
     Write(other + "/Test.exe", Log("Подложный", "Олег", "ИКС-21", Results));
     Write("daemon", "a file in place of a lesson directory");
+
+    const TRun collected = RunTool({Root.string()});
+    EXPECT_NE(collected.Out.find("Свой"), std::string::npos) << collected.Out;
+    EXPECT_NE(collected.Out.find("Подложный"), std::string::npos) << collected.Out;
+    EXPECT_EQ(collected.Err.find("занят"), std::string::npos) << collected.Err;
+
+    fs::permissions(Root, fs::perms::all | fs::perms::sticky_bit);
     const TRun run = RunTool({Root.string()});
     EXPECT_EQ(run.Status, ExitSomethingSkipped);
     EXPECT_NE(run.Out.find("Свой"), std::string::npos) << run.Out;

@@ -1,0 +1,80 @@
+// The teacher's window: the class table with its filters, the summary, the files that are not logs, the exports.
+#pragma once
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QStringList>
+#include <QTableView>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "teacher/class_model.h"
+#include "teacher/class_watch.h"
+#include "teacher/summary_view.h"
+
+namespace ortex {
+
+class TTeacherWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TTeacherWindow(QWidget* parent = nullptr);
+    ~TTeacherWindow() override;
+
+    // Opens these files and folders in place of the ones open (Add: beside them) and follows them.
+    void Open(const QStringList& sources);
+    void Add(const QStringList& sources);
+    // Reads the opened folders again, keeping the sort, filters and selection.
+    void Rescan();
+
+    const QStringList& Sources() const { return FSources; }
+    TClassModel& Model() { return FModel; }
+    TClassFilter& Filter() { return FFilter; }
+    TSummaryView* Summary() const { return FSummary; }
+    TClassWatch& Watch() { return FWatch; }
+
+    // The window's commands, also reached by the menu.
+    void ChooseFolder();
+    void ChooseFiles();
+    void SaveCsv();
+    void SavePdf();
+    void Print();
+    void ToArchive();
+    bool SaveCsvTo(const QString& path);  // false after an error box
+    void SavePdfTo(const QString& path);
+    // Adds the rows in view to the archive at target (an SQLite file or a PostgreSQL address)
+    // and says how many were added and how many were there; false after an error box.
+    bool ArchiveTo(const QString& target);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void BuildMenus();
+    void ShowSummary();
+    void ShowGroups();
+    void ShowSkipped(const std::vector<TScanEntry>& skipped);
+    void ShowStatus();
+    void Error(const QString& text);
+    QString PrintTitle() const;
+
+    TClassModel FModel;
+    TClassFilter FFilter;
+    TClassWatch FWatch;
+    QStringList FSources;
+    QTableView* FTable;
+    QLineEdit* FSearch;
+    QComboBox* FGroup;
+    QComboBox* FStatus;
+    TSummaryView* FSummary;
+    QLabel* FSkippedTitle;
+    QTreeWidget* FSkipped;
+    QLabel* FStatusText;
+    QTimer FSummaryDue;
+    bool FColumnsSized = false;
+};
+
+}  // namespace ortex

@@ -2,6 +2,8 @@
 #include "teacher/teacher_window.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -20,7 +22,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSettings>
-#include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -100,6 +101,7 @@ TTeacherWindow::TTeacherWindow(QWidget* parent) : QMainWindow(parent), FFilter(&
     FTable->setWordWrap(false);
     FTable->verticalHeader()->hide();
     FTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    FTable->verticalHeader()->setDefaultSectionSize(FTable->fontMetrics().height() + 8);
     FTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     FTable->horizontalHeader()->setStretchLastSection(false);
     FTable->horizontalHeader()->setSectionsMovable(true);
@@ -117,8 +119,9 @@ TTeacherWindow::TTeacherWindow(QWidget* parent) : QMainWindow(parent), FFilter(&
     skippedLayout->addWidget(FSkipped);
     left->addWidget(FTable);
     left->addWidget(skippedBox);
-    left->setStretchFactor(0, 4);
+    left->setStretchFactor(0, 5);
     left->setStretchFactor(1, 1);
+    left->setSizes({500, 100});
     FSummary = new TSummaryView(split);
     split->addWidget(left);
     split->addWidget(FSummary);
@@ -157,7 +160,10 @@ TTeacherWindow::TTeacherWindow(QWidget* parent) : QMainWindow(parent), FFilter(&
     connect(&FWatch, &TClassWatch::RescanDue, this, &TTeacherWindow::Rescan);
 
     QSettings settings;
-    if (!restoreGeometry(settings.value(QStringLiteral("window/geometry")).toByteArray())) resize(1200, 720);
+    if (!restoreGeometry(settings.value(QStringLiteral("window/geometry")).toByteArray())) {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        resize(screen.width() * 9 / 10, screen.height() * 9 / 10);
+    }
     FColumnsSized = FTable->horizontalHeader()->restoreState(settings.value(QStringLiteral("window/columns")).toByteArray());
     split->restoreState(settings.value(QStringLiteral("window/split")).toByteArray());
     ShowGroups();
@@ -174,13 +180,21 @@ void TTeacherWindow::BuildMenus() {
     file->addAction(QStringLiteral("&Обновить"), QKeySequence::Refresh, this, &TTeacherWindow::Rescan);
     file->addSeparator();
     file->addAction(QStringLiteral("Сохранить &CSV…"), QKeySequence::Save, this, &TTeacherWindow::SaveCsv);
-    file->addAction(QStringLiteral("Сохранить P&DF…"), this, &TTeacherWindow::SavePdf);
+    file->addAction(QStringLiteral("Сохранить P&DF…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), this, &TTeacherWindow::SavePdf);
     file->addAction(QStringLiteral("&Печать…"), QKeySequence::Print, this, &TTeacherWindow::Print);
     file->addAction(QStringLiteral("В &архив…"), this, &TTeacherWindow::ToArchive);
     file->addSeparator();
     file->addAction(QStringLiteral("&Выход"), QKeySequence::Quit, this, &QWidget::close);
-    auto* find = new QShortcut(QKeySequence::Find, this);
-    connect(find, &QShortcut::activated, this, [this] {
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&Вид"));
+    // The header's click for the keyboard: the column of the current cell, again for the other order.
+    view->addAction(QStringLiteral("&Упорядочить по текущему столбцу"), QKeySequence(Qt::CTRL | Qt::Key_R), this, [this] {
+        const int column = FTable->currentIndex().isValid() ? FTable->currentIndex().column() : ccSurname;
+        QHeaderView* header = FTable->horizontalHeader();
+        const bool again = header->sortIndicatorSection() == column;
+        FTable->sortByColumn(column, again && header->sortIndicatorOrder() == Qt::AscendingOrder ? Qt::DescendingOrder
+                                                                                                  : Qt::AscendingOrder);
+    });
+    view->addAction(QStringLiteral("&Поиск"), QKeySequence::Find, this, [this] {
         FSearch->setFocus(Qt::ShortcutFocusReason);
         FSearch->selectAll();
     });

@@ -85,12 +85,15 @@ void TClassWatch::Watch(const QStringList& roots, const QStringList& files) {
     // reached) leaves a blind spot that only a poll covers.
     bool blind = false;
     if (!fresh.isEmpty()) {
-        for (const QString& path : FWatcher->addPaths(fresh)) {
+        const QStringList refused = FWatcher->addPaths(fresh);
+        for (const QString& path : refused) {
             if (QFileInfo::exists(path)) {
                 blind = true;
                 break;
             }
         }
+        // What changed in a folder before its watch began is read by one more rescan.
+        if (refused.size() < fresh.size()) Noticed();
     }
     if (remote || blind) {
         if (!FPoll.isActive()) FPoll.start();

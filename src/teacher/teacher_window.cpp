@@ -224,7 +224,8 @@ void TTeacherWindow::Rescan() {
     ShowSkipped(scan.Skipped);
     ShowGroups();
     ShowStatus();
-    FWatch.Watch(FSources, files);
+    // Watching thousands of folders takes a while: the rows are painted first.
+    QTimer::singleShot(WatchDelayMs, this, [this, files] { FWatch.Watch(FSources, files); });
 }
 
 void TTeacherWindow::ShowSummary() {

@@ -19,6 +19,10 @@ namespace ortex {
 class TTeacherWindow : public QMainWindow {
     Q_OBJECT
 public:
+    // The folders are watched this long after their rows are shown, so that the first paint
+    // does not wait for thousands of watches.
+    static constexpr int WatchDelayMs = 50;
+
     explicit TTeacherWindow(QWidget* parent = nullptr);
     ~TTeacherWindow() override;
 

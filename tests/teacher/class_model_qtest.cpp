@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTableView>
@@ -156,6 +157,42 @@ private slots:
         RunResults({"--csv", Root().string()}, out, err);
         QCOMPARE(written.readAll().toStdString(), out.str());
         written.remove();
+    }
+
+    // «В архив» stores the rows in view once and says how many were new and how many known; a
+    // target that is not an archive is an error box and changes nothing.
+    void archivesTheRowsInViewOnce() {
+        TTeacherWindow window;
+        window.Open({FShare.path()});
+        window.Filter().SetGroup("ИКС-21");
+        QTemporaryDir dir;
+        const QString archive = dir.filePath("archive.sqlite");
+        QStringList said;
+        auto answer = [&] {
+            QTimer::singleShot(0, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (box == nullptr) return;
+                said << box->text();
+                box->accept();
+            });
+        };
+        answer();
+        QVERIFY(window.ArchiveTo(archive));
+        answer();
+        window.Filter().SetGroup({});
+        QVERIFY(window.ArchiveTo(archive));
+        QCOMPARE(said, (QStringList{"В архив добавлено журналов: 2, уже были в архиве: 0.",
+                                    // the copy in collected/ has the bytes of pc04's log
+                                    "В архив добавлено журналов: 3, уже были в архиве: 3."}));
+        QFile notArchive(dir.filePath("notes.sqlite"));
+        QVERIFY(notArchive.open(QIODevice::WriteOnly));
+        notArchive.write("not a database at all, just some text that is long enough to be read");
+        notArchive.close();
+        answer();
+        QVERIFY(!window.ArchiveTo(notArchive.fileName()));
+        QVERIFY(said.last().startsWith("Архив не записан"));
+        QVERIFY(notArchive.open(QIODevice::ReadOnly));
+        QVERIFY(notArchive.readAll().startsWith("not a database"));
     }
 };
 

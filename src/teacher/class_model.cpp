@@ -55,10 +55,14 @@ void TClassModel::SetRows(std::vector<TClassRow> rows) {
     std::vector<std::string> keys(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         keys[i] = RowKey(rows[i]);
-        // Two copies of one sitting's log are two rows, each known by its path.
+        // Two copies of one sitting's log are two rows, each known by its path; rows of an
+        // archive may share a path (the same computer over the terms) and are told by their place.
         if (!incoming.emplace(keys[i], i).second) {
             keys[i] = "p" + rows[i].Entry.Path;
-            incoming.emplace(keys[i], i);
+            if (!incoming.emplace(keys[i], i).second) {
+                keys[i].append(1, '#').append(std::to_string(i));
+                incoming.emplace(keys[i], i);
+            }
         }
     }
     std::vector<bool> placed(rows.size(), false);

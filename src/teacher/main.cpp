@@ -35,15 +35,20 @@ int main(int argc, char** argv) {
     ortex::InstallRussianQtTexts();
 
     QStringList sources;
+    QString archive;
     bool optionsEnded = false;
-    for (const QString& argument : QApplication::arguments().mid(1)) {
+    const QStringList arguments = QApplication::arguments().mid(1);
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
         if (!optionsEnded && argument == QLatin1String("--")) {
             optionsEnded = true;
+        } else if (!optionsEnded && argument == QLatin1String("--archive") && i + 1 < arguments.size()) {
+            archive = arguments[++i];
         } else {
             sources << argument;
         }
     }
-    if (sources.isEmpty()) {
+    if (sources.isEmpty() && archive.isEmpty()) {
         const std::string folder = ortex::DefaultClassFolder(
             ORTEX_LAUNCHER_CONFIG,
             QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString(), UserName());
@@ -53,6 +58,12 @@ int main(int argc, char** argv) {
     ortex::TTeacherWindow window;
     window.show();
     // The folders are read once the window is on the screen, so that it appears at once.
-    QTimer::singleShot(0, &window, [&] { window.Open(sources); });
+    QTimer::singleShot(0, &window, [&] {
+        if (!archive.isEmpty()) {
+            window.OpenArchive(archive);
+        } else {
+            window.Open(sources);
+        }
+    });
     return QApplication::exec();
 }

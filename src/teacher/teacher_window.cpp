@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include "results/results_archive.h"
+#include "teacher/archive_rows.h"
 #include "results/results_output.h"
 #include "teacher/class_export.h"
 
@@ -177,6 +178,7 @@ void TTeacherWindow::BuildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&Файл"));
     file->addAction(QStringLiteral("Открыть &папку…"), QKeySequence::Open, this, &TTeacherWindow::ChooseFolder);
     file->addAction(QStringLiteral("Открыть &журналы…"), this, &TTeacherWindow::ChooseFiles);
+    file->addAction(QStringLiteral("Открыть а&рхив…"), this, &TTeacherWindow::ChooseArchive);
     file->addAction(QStringLiteral("&Обновить"), QKeySequence::Refresh, this, &TTeacherWindow::Rescan);
     file->addSeparator();
     file->addAction(QStringLiteral("Сохранить &CSV…"), QKeySequence::Save, this, &TTeacherWindow::SaveCsv);
@@ -206,16 +208,50 @@ void TTeacherWindow::Open(const QStringList& sources) {
 }
 
 void TTeacherWindow::Add(const QStringList& sources) {
+    if (!FArchive.isEmpty()) {
+        FArchive.clear();
+        FSources.clear();
+    }
     for (const QString& source : sources) {
         if (!FSources.contains(source)) FSources << source;
     }
     Rescan();
 }
 
+bool TTeacherWindow::OpenArchive(const QString& target) {
+    TArchiveRead read = ReadArchive(target.toStdString());
+    if (!read.Ok) {
+        Error(QStringLiteral("Архив «%1» не прочитан: %2").arg(target, Q(read.Error)));
+        return false;
+    }
+    FWatch.Stop();
+    FArchive = target;
+    FSources.clear();
+    ShowRows(std::move(read.Scan));
+    return true;
+}
+
 void TTeacherWindow::Rescan() {
+    if (!FArchive.isEmpty()) {
+        TArchiveRead read = ReadArchive(FArchive.toStdString());
+        if (read.Ok) {
+            ShowRows(std::move(read.Scan));
+        } else {
+            Error(QStringLiteral("Архив «%1» не прочитан: %2").arg(FArchive, Q(read.Error)));
+        }
+        return;
+    }
     TClassScan scan = ScanClass(Paths(FSources));
     QStringList files;
     for (const TClassRow& row : scan.Rows) files << QFile::decodeName(QByteArray::fromStdString(row.Entry.Path));
+    ShowRows(std::move(scan));
+    // Watching thousands of folders takes a while: the rows are painted first.
+    QTimer::singleShot(WatchDelayMs, this, [this, files] {
+        if (FArchive.isEmpty()) FWatch.Watch(FSources, files);
+    });
+}
+
+void TTeacherWindow::ShowRows(TClassScan scan) {
     FModel.SetRows(std::move(scan.Rows));
     if (!FColumnsSized && FModel.rowCount() > 0) {
         FTable->resizeColumnsToContents();
@@ -224,8 +260,6 @@ void TTeacherWindow::Rescan() {
     ShowSkipped(scan.Skipped);
     ShowGroups();
     ShowStatus();
-    // Watching thousands of folders takes a while: the rows are painted first.
-    QTimer::singleShot(WatchDelayMs, this, [this, files] { FWatch.Watch(FSources, files); });
 }
 
 void TTeacherWindow::ShowSummary() {
@@ -262,6 +296,7 @@ void TTeacherWindow::ShowSkipped(const std::vector<TScanEntry>& skipped) {
 void TTeacherWindow::ShowStatus() {
     QStringList shown;
     for (const QString& source : FSources) shown << QDir::toNativeSeparators(source);
+    if (!FArchive.isEmpty()) shown << QStringLiteral("архив ") + FArchive;
     FStatusText->setText(QStringLiteral("Журналов: %1, показано: %2. Открыто: %3")
                              .arg(FModel.rowCount())
                              .arg(FFilter.rowCount())
@@ -342,8 +377,15 @@ void TTeacherWindow::Print() {
 }
 
 bool TTeacherWindow::ArchiveTo(const QString& target) {
+    // Rows read back from an archive carry no log bytes to key on: they are in an archive already.
     std::vector<TScanEntry> entries;
-    for (const TClassRow* row : FFilter.ShownRows()) entries.push_back(row->Entry);
+    for (const TClassRow* row : FFilter.ShownRows()) {
+        if (!row->Entry.Bytes.empty()) entries.push_back(row->Entry);
+    }
+    if (entries.empty()) {
+        Error(QStringLiteral("В таблице нет журналов из папок: строки, прочитанные из архива, уже в архиве."));
+        return false;
+    }
     const TArchiveOutcome outcome = ArchiveLogs(target.toStdString(), entries);
     if (!outcome.Ok) {
         Error(QStringLiteral("Архив не записан: %1").arg(Q(outcome.Error)));
@@ -356,10 +398,10 @@ bool TTeacherWindow::ArchiveTo(const QString& target) {
     return true;
 }
 
-void TTeacherWindow::ToArchive() {
+QString TTeacherWindow::AskArchive(const QString& title, const QString& note, bool existing) {
     QSettings settings;
     QDialog dialog(this);
-    dialog.setWindowTitle(QStringLiteral("В архив"));
+    dialog.setWindowTitle(title);
     auto* form = new QFormLayout(&dialog);
     auto* target = new QLineEdit(settings.value(QStringLiteral("archive")).toString(), &dialog);
     target->setObjectName(QStringLiteral("ArchiveTarget"));
@@ -368,32 +410,44 @@ void TTeacherWindow::ToArchive() {
     auto* row = new QHBoxLayout;
     row->addWidget(target, 1);
     row->addWidget(pick);
-    auto* label = Buddy(QStringLiteral("&Архив:"), target, &dialog);
-    form->addRow(label, row);
+    form->addRow(Buddy(QStringLiteral("&Архив:"), target, &dialog), row);
     form->addRow(new QLabel(QStringLiteral("Файл SQLite или адрес postgresql://[пользователь@][сервер][:порт]/[база];\n"
-                                           "пароль — в ~/.pgpass, не в адресе. Добавляются журналы, показанные в таблице."),
+                                           "пароль — в ~/.pgpass, не в адресе. ") + note,
                             &dialog));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     form->addRow(buttons);
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     connect(pick, &QPushButton::clicked, &dialog, [&] {
-        const QString file = QFileDialog::getSaveFileName(&dialog, QStringLiteral("Архив SQLite"), target->text(),
-                                                          QStringLiteral("Архив SQLite (*.sqlite *.db);;Все файлы (*)"),
-                                                          nullptr, QFileDialog::DontConfirmOverwrite);
+        const QString filter = QStringLiteral("Архив SQLite (*.sqlite *.db);;Все файлы (*)");
+        const QString file =
+            existing ? QFileDialog::getOpenFileName(&dialog, QStringLiteral("Архив SQLite"), target->text(), filter)
+                     : QFileDialog::getSaveFileName(&dialog, QStringLiteral("Архив SQLite"), target->text(), filter,
+                                                    nullptr, QFileDialog::DontConfirmOverwrite);
         if (!file.isEmpty()) target->setText(file);
     });
-    if (dialog.exec() != QDialog::Accepted || target->text().trimmed().isEmpty()) return;
+    if (dialog.exec() != QDialog::Accepted) return {};
     const QString chosen = target->text().trimmed();
     if (IsPgAddress(chosen.toStdString())) {
         TPgAddress pg;
         std::string problem;
         if (!ParsePgAddress(chosen.toStdString(), pg, problem)) {
             Error(QStringLiteral("Адрес архива не принят: %1").arg(Q(problem)));
-            return;
+            return {};
         }
     }
-    if (ArchiveTo(chosen)) settings.setValue(QStringLiteral("archive"), chosen);
+    return chosen;
+}
+
+void TTeacherWindow::ToArchive() {
+    const QString chosen = AskArchive(QStringLiteral("В архив"), QStringLiteral("Добавляются журналы, показанные в таблице."), false);
+    // Only an address without a password is ever kept (a password is refused above).
+    if (!chosen.isEmpty() && ArchiveTo(chosen)) QSettings().setValue(QStringLiteral("archive"), chosen);
+}
+
+void TTeacherWindow::ChooseArchive() {
+    const QString chosen = AskArchive(QStringLiteral("Открыть архив"), QStringLiteral("Архив только читается."), true);
+    if (!chosen.isEmpty() && OpenArchive(chosen)) QSettings().setValue(QStringLiteral("archive"), chosen);
 }
 
 void TTeacherWindow::closeEvent(QCloseEvent* event) {

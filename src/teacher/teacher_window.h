@@ -29,7 +29,10 @@ public:
     // Opens these files and folders in place of the ones open (Add: beside them) and follows them.
     void Open(const QStringList& sources);
     void Add(const QStringList& sources);
-    // Reads the opened folders again, keeping the sort, filters and selection.
+    // Shows the logs of an archive (an SQLite file or a PostgreSQL address) in place of the
+    // folders; false after an error box, the table then as it was.
+    bool OpenArchive(const QString& target);
+    // Reads the opened folders (or archive) again, keeping the sort, filters and selection.
     void Rescan();
 
     const QStringList& Sources() const { return FSources; }
@@ -41,6 +44,7 @@ public:
     // The window's commands, also reached by the menu.
     void ChooseFolder();
     void ChooseFiles();
+    void ChooseArchive();
     void SaveCsv();
     void SavePdf();
     void Print();
@@ -63,12 +67,16 @@ private:
     void ShowSkipped(const std::vector<TScanEntry>& skipped);
     void ShowStatus();
     void Error(const QString& text);
+    void ShowRows(TClassScan scan);
+    // Asks for an archive: an SQLite file (picked or typed) or a PostgreSQL address.
+    QString AskArchive(const QString& title, const QString& note, bool existing);
     QString PrintTitle() const;
 
     TClassModel FModel;
     TClassFilter FFilter;
     TClassWatch FWatch;
     QStringList FSources;
+    QString FArchive;  // the archive shown instead of folders, when one is
     QTableView* FTable;
     QLineEdit* FSearch;
     QComboBox* FGroup;

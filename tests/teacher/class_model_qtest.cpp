@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -160,7 +162,8 @@ private slots:
     }
 
     // «В архив» stores the rows in view once and says how many were new and how many known; a
-    // target that is not an archive is an error box and changes nothing.
+    // target that is not an archive is an error box and changes nothing. The archive opened
+    // shows its logs and is only read.
     void archivesTheRowsInViewOnce() {
         TTeacherWindow window;
         window.Open({FShare.path()});
@@ -193,6 +196,48 @@ private slots:
         QVERIFY(said.last().startsWith("Архив не записан"));
         QVERIFY(notArchive.open(QIODevice::ReadOnly));
         QVERIFY(notArchive.readAll().startsWith("not a database"));
+        notArchive.close();
+
+        // The archive read back: its five different logs, read-only; what cannot be read leaves
+        // the table as it was, and a mistyped name is never created.
+        const QByteArray stored = [&] {
+            QFile f(archive);
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
+        QVERIFY(window.OpenArchive(archive));
+        auto* table = window.findChild<QTableView*>("ClassTable");
+        QCOMPARE(table->model()->rowCount(), 5);
+        QCOMPARE(window.Summary()->Summary().Passed, 2);
+        answer();
+        QVERIFY(!window.ArchiveTo(archive));
+        QVERIFY(said.last().contains("уже в архиве"));
+        for (const QString& bad : {notArchive.fileName(), dir.filePath("missing.sqlite")}) {
+            answer();
+            QVERIFY(!window.OpenArchive(bad));
+            QVERIFY(said.last().startsWith("Архив «"));
+            QCOMPARE(table->model()->rowCount(), 5);
+        }
+        QVERIFY(!QFile::exists(dir.filePath("missing.sqlite")));
+        QFile after(archive);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), stored);
+        after.close();
+
+        // A record whose numbers no lesson writes is listed with the files that are not logs.
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "damage");
+            db.setDatabaseName(archive);
+            QVERIFY(db.open());
+            QVERIFY(QSqlQuery(db).exec("UPDATE lesson_logs SET correct_answers = 99 WHERE surname = 'Петров'"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("damage");
+        window.Rescan();
+        QCOMPARE(table->model()->rowCount(), 4);
+        auto* skipped = window.findChild<QTreeWidget*>("Skipped");
+        QCOMPARE(skipped->topLevelItemCount(), 1);
+        QCOMPARE(skipped->topLevelItem(0)->text(1), QString("числа записи вне пределов журнала урока"));
     }
 };
 

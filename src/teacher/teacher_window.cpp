@@ -460,6 +460,14 @@ void TTeacherWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+void TTeacherWindow::changeEvent(QEvent* event) {
+    // Rows as tall as the desktop's font, also when the teacher changes it while the window is open.
+    if (event->type() == QEvent::FontChange) {
+        FTable->verticalHeader()->setDefaultSectionSize(FTable->fontMetrics().height() + 8);
+    }
+    QMainWindow::changeEvent(event);
+}
+
 void TTeacherWindow::dragEnterEvent(QDragEnterEvent* event) {
     if (event->mimeData()->hasUrls()) event->acceptProposedAction();
 }

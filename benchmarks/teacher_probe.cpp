@@ -26,13 +26,15 @@ int main(int argc, char** argv) {
     const qint64 open = clock.elapsed();
 
     // 100 logs finished at once while the window follows the folder.
-    QTest::qWait(4 * ortex::TTeacherWindow::WatchDelayMs);  // the window begins to watch the folders once it has painted them
+    QTest::qWait(4 * ortex::TTeacherWindow::WatchDelayMs);  // the window begins to watch the folders once it
+                                                            // has painted them
     const int before = window.Model().rowCount();
     using A = std::array<uint8_t, 6>;
     for (int i = 0; i < 100; ++i) {
         char sub[32];
         std::snprintf(sub, sizeof sub, "new%03d", i);
-        ortex::WriteSitting(std::filesystem::path(argv[1]) / sub, {"Новиков", "Ян", "ИКС-99", A{1, 1, 1, 1, 1, 1}, 1, 15});
+        ortex::WriteSitting(std::filesystem::path(argv[1]) / sub,
+                            {"Новиков", "Ян", "ИКС-99", A{1, 1, 1, 1, 1, 1}, 1, 15});
     }
     clock.restart();  // from the moment the last log is written
     const bool followed = QTest::qWaitFor([&] { return window.Model().rowCount() == before + 100; }, 10000);
@@ -50,8 +52,8 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents();
     window.repaint();
     const qint64 filter = clock.elapsed();
-    std::printf("rows=%d open_ms=%lld follow_ms=%lld sort_ms=%lld filter_ms=%lld\n", window.Model().rowCount(),
-                static_cast<long long>(open), static_cast<long long>(follow), static_cast<long long>(sort),
-                static_cast<long long>(filter));
+    std::printf("rows=%d open_ms=%lld follow_ms=%lld sort_ms=%lld filter_ms=%lld\n",
+                window.Model().rowCount(), static_cast<long long>(open), static_cast<long long>(follow),
+                static_cast<long long>(sort), static_cast<long long>(filter));
     return followed ? 0 : 1;
 }

@@ -48,7 +48,9 @@ TClassScan Rows(QSqlQuery& query) {
         r.Complete = query.value(3).toInt() != 0;
         bool ok = true;
         if (r.Complete) {
-            for (int i = 0; i < 6; ++i) ok = ok && Counter(query.value(4 + i), MaxCounter, r.QuizAttempts[static_cast<std::size_t>(i)]);
+            for (int i = 0; i < 6; ++i)
+                ok = ok &&
+                     Counter(query.value(4 + i), MaxCounter, r.QuizAttempts[static_cast<std::size_t>(i)]);
             ok = ok && Counter(query.value(10), MaxCounter, r.TestAttempts) &&
                  Counter(query.value(11), MaxCorrect, r.CorrectCount);
         }

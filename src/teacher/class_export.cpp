@@ -43,7 +43,8 @@ QString SaveClassCsv(const QString& path, const std::vector<const TClassRow*>& r
     WriteCsv(csv, entries);
     const std::string bytes = csv.str();
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return QStringLiteral("файл не создаётся: %1").arg(file.errorString());
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("файл не создаётся: %1").arg(file.errorString());
     if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
         file.cancelWriting();
         return QStringLiteral("файл не записан: %1").arg(file.errorString());
@@ -52,7 +53,8 @@ QString SaveClassCsv(const QString& path, const std::vector<const TClassRow*>& r
     return {};
 }
 
-void PrintClass(QPrinter& printer, const QString& title, const QAbstractItemModel& shown, const TSummaryView& summary) {
+void PrintClass(QPrinter& printer, const QString& title, const QAbstractItemModel& shown,
+                const TSummaryView& summary) {
     QTextDocument document;
     QFont font = summary.font();
     font.setPointSizeF(7);
@@ -62,7 +64,8 @@ void PrintClass(QPrinter& printer, const QString& title, const QAbstractItemMode
         for (const QString& text : texts) escaped << text.toHtmlEscaped();
         return escaped.join(QStringLiteral("<br>"));
     };
-    QString html = QStringLiteral("<html><body><h2>%1</h2><p>%2</p>").arg(title.toHtmlEscaped(), lines(summary.CountLines()));
+    QString html = QStringLiteral("<html><body><h2>%1</h2><p>%2</p>")
+                       .arg(title.toHtmlEscaped(), lines(summary.CountLines()));
     html += QStringLiteral("<p><b>Верных ответов в итоговом тесте (из 15)</b><br>");
     html += ChartImage(document, QStringLiteral("chart:answers"), *summary.AnswersChart(), summary.font());
     html += QStringLiteral("</p><p><b>Средние попытки на страницах проверочных вопросов</b><br>");
@@ -71,7 +74,8 @@ void PrintClass(QPrinter& printer, const QString& title, const QAbstractItemMode
     html += QStringLiteral("</p><table border=\"1\" cellspacing=\"0\" cellpadding=\"2\"><thead><tr>");
     const int columns = shown.columnCount();
     for (int c = 0; c < columns; ++c) {
-        html += QStringLiteral("<th>%1</th>").arg(shown.headerData(c, Qt::Horizontal).toString().toHtmlEscaped());
+        html +=
+            QStringLiteral("<th>%1</th>").arg(shown.headerData(c, Qt::Horizontal).toString().toHtmlEscaped());
     }
     html += QStringLiteral("</tr></thead>");
     for (int r = 0; r < shown.rowCount(); ++r) {

@@ -22,6 +22,7 @@ QString SaveClassCsv(const QString& path, const std::vector<const TClassRow*>& r
 
 // The table as the view shows it (its columns, rows in view order) and the summary, as one
 // document printed on `printer` (a printer, or a PDF file). `title` heads the first page.
-void PrintClass(QPrinter& printer, const QString& title, const QAbstractItemModel& shown, const TSummaryView& summary);
+void PrintClass(QPrinter& printer, const QString& title, const QAbstractItemModel& shown,
+                const TSummaryView& summary);
 
 }  // namespace ortex

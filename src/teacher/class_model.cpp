@@ -19,7 +19,9 @@ bool IsNumberColumn(int column) { return column >= ccAttempts11 && column <= ccC
 
 // A row stays the same row while its sitting is the same, also when the registration's "Test.txt"
 // has become the complete "Test.exe"; a log without a known sitting is known by its path.
-std::string RowKey(const TClassRow& row) { return row.Sitting ? "s" + row.Sitting->Id : "p" + row.Entry.Path; }
+std::string RowKey(const TClassRow& row) {
+    return row.Sitting ? "s" + row.Sitting->Id : "p" + row.Entry.Path;
+}
 
 bool SameRow(const TClassRow& a, const TClassRow& b) {
     return a.Entry.Bytes == b.Entry.Bytes && a.Sitting == b.Sitting && a.Entry.Path == b.Entry.Path;
@@ -39,7 +41,8 @@ TClassModel::TShownRow TClassModel::Show(TClassRow row) {
     if (row.Sitting && row.Finished) t[ccFinished] = Q(FinishedText(row.Sitting->Finished));
     if (row.DurationSeconds) t[ccDuration] = Q(DurationText(*row.DurationSeconds));
     if (r.Complete) {
-        for (int i = 0; i < 6; ++i) t[ccAttempts11 + i] = QString::number(r.QuizAttempts[static_cast<std::size_t>(i)]);
+        for (int i = 0; i < 6; ++i)
+            t[ccAttempts11 + i] = QString::number(r.QuizAttempts[static_cast<std::size_t>(i)]);
         t[ccTestStarts] = QString::number(r.TestAttempts);
         t[ccCorrect] = QString::number(r.CorrectCount);
     }
@@ -78,7 +81,8 @@ void TClassModel::SetRows(std::vector<TClassRow> rows) {
         beginRemoveRows({}, first, last);
         FRows.erase(FRows.begin() + first, FRows.begin() + last + 1);
         for (auto& ranks : FRanks) {
-            if (ranks.size() > static_cast<std::size_t>(last)) ranks.erase(ranks.begin() + first, ranks.begin() + last + 1);
+            if (ranks.size() > static_cast<std::size_t>(last))
+                ranks.erase(ranks.begin() + first, ranks.begin() + last + 1);
         }
         endRemoveRows();
         last = first - 1;
@@ -124,7 +128,8 @@ void TClassModel::Rank() {
     for (const int column : {ccSurname, ccFirstName, ccGroup, ccFile}) {
         std::vector<QCollatorSortKey> keys;
         keys.reserve(FRows.size());
-        for (const auto& row : FRows) keys.push_back(collator.sortKey(row.Text[static_cast<std::size_t>(column)]));
+        for (const auto& row : FRows)
+            keys.push_back(collator.sortKey(row.Text[static_cast<std::size_t>(column)]));
         std::vector<int> order(FRows.size());
         std::iota(order.begin(), order.end(), 0);
         std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
@@ -134,7 +139,8 @@ void TClassModel::Rank() {
         ranks.assign(FRows.size(), 0);
         int rank = 0;
         for (std::size_t i = 0; i < order.size(); ++i) {
-            if (i > 0 && keys[static_cast<std::size_t>(order[i - 1])].compare(keys[static_cast<std::size_t>(order[i])]) != 0)
+            if (i > 0 && keys[static_cast<std::size_t>(order[i - 1])].compare(
+                             keys[static_cast<std::size_t>(order[i])]) != 0)
                 ++rank;
             ranks[static_cast<std::size_t>(order[i])] = rank;
         }
@@ -148,15 +154,23 @@ qint64 TClassModel::SortKey(int row, int column) const {
         case ccSurname:
         case ccFirstName:
         case ccGroup:
-        case ccFile: return FRanks[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)];
-        case ccFinished: return r.Finished ? static_cast<qint64>(*r.Finished) : -1;
-        case ccDuration: return r.DurationSeconds ? *r.DurationSeconds : -1;
-        case ccTestStarts: return log.Complete ? qint64(log.TestAttempts) : -1;
-        case ccCorrect: return log.Complete ? qint64(log.CorrectCount) : -1;
-        case ccStatus: return static_cast<qint64>(r.Status);
+        case ccFile:
+            return FRanks[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)];
+        case ccFinished:
+            return r.Finished ? static_cast<qint64>(*r.Finished) : -1;
+        case ccDuration:
+            return r.DurationSeconds ? *r.DurationSeconds : -1;
+        case ccTestStarts:
+            return log.Complete ? qint64(log.TestAttempts) : -1;
+        case ccCorrect:
+            return log.Complete ? qint64(log.CorrectCount) : -1;
+        case ccStatus:
+            return static_cast<qint64>(r.Status);
         default:
             if (column >= ccAttempts11 && column < ccAttempts11 + 6)
-                return log.Complete ? qint64(log.QuizAttempts[static_cast<std::size_t>(column - ccAttempts11)]) : -1;
+                return log.Complete
+                           ? qint64(log.QuizAttempts[static_cast<std::size_t>(column - ccAttempts11)])
+                           : -1;
             return 0;
     }
 }
@@ -175,20 +189,25 @@ int TClassModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(FRows.size());
 }
 
-int TClassModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ClassColumnCount; }
+int TClassModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ClassColumnCount;
+}
 
 QVariant TClassModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= ClassColumnCount) return {};
     const auto& row = FRows[static_cast<std::size_t>(index.row())];
     switch (role) {
         case Qt::DisplayRole:
-        case Qt::AccessibleTextRole: return row.Text[static_cast<std::size_t>(index.column())];
+        case Qt::AccessibleTextRole:
+            return row.Text[static_cast<std::size_t>(index.column())];
         case Qt::ToolTipRole:
             return index.column() == ccFile ? row.Text[ccFile] : QVariant();
         case Qt::TextAlignmentRole:
             return IsNumberColumn(index.column()) ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
-        case SortRole: return SortKey(index.row(), index.column());
-        default: return {};
+        case SortRole:
+            return SortKey(index.row(), index.column());
+        default:
+            return {};
     }
 }
 
@@ -201,18 +220,27 @@ QVariant TClassModel::headerData(int section, Qt::Orientation orientation, int r
     switch (section) {
         case ccSurname:
         case ccFirstName:
-        case ccGroup: return QString::fromStdString(tool[static_cast<std::size_t>(section)]);
-        case ccFinished: return QStringLiteral("Окончено");
-        case ccDuration: return QStringLiteral("Длительность");
-        case ccTestStarts: return QString::fromStdString(tool[9]);
-        case ccCorrect: return QString::fromStdString(tool[10]);
-        case ccStatus: return QStringLiteral("Итог");
-        case ccFile: return QString::fromStdString(tool[12]);
-        default: return QString::fromStdString(tool[static_cast<std::size_t>(3 + section - ccAttempts11)]);
+        case ccGroup:
+            return QString::fromStdString(tool[static_cast<std::size_t>(section)]);
+        case ccFinished:
+            return QStringLiteral("Окончено");
+        case ccDuration:
+            return QStringLiteral("Длительность");
+        case ccTestStarts:
+            return QString::fromStdString(tool[9]);
+        case ccCorrect:
+            return QString::fromStdString(tool[10]);
+        case ccStatus:
+            return QStringLiteral("Итог");
+        case ccFile:
+            return QString::fromStdString(tool[12]);
+        default:
+            return QString::fromStdString(tool[static_cast<std::size_t>(3 + section - ccAttempts11)]);
     }
 }
 
-TClassFilter::TClassFilter(TClassModel* model, QObject* parent) : QSortFilterProxyModel(parent), FModel(model) {
+TClassFilter::TClassFilter(TClassModel* model, QObject* parent)
+    : QSortFilterProxyModel(parent), FModel(model) {
     setSourceModel(model);
     setDynamicSortFilter(true);
     setSortRole(TClassModel::SortRole);

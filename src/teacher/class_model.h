@@ -27,8 +27,8 @@ enum TClassColumn {
 };
 
 // The rows of the latest scan. A new scan is merged in by each log's sitting (by its path when
-// its sitting is unknown): a changed log updates its row, a new one is added, a vanished one removed, so that the views keep their sort, filter
-// and selection while the class is followed.
+// its sitting is unknown): a changed log updates its row, a new one is added, a vanished one removed, so that
+// the views keep their sort, filter and selection while the class is followed.
 class TClassModel : public QAbstractTableModel {
     Q_OBJECT
 public:

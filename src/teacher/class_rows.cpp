@@ -49,9 +49,12 @@ std::string DirectoryOf(const std::string& path) {
 
 const char* StatusText(TSittingStatus status) {
     switch (status) {
-        case TSittingStatus::RegistrationOnly: return "только регистрация";
-        case TSittingStatus::TestFailed: return "тест не сдан";
-        case TSittingStatus::TestPassed: return "тест сдан";
+        case TSittingStatus::RegistrationOnly:
+            return "только регистрация";
+        case TSittingStatus::TestFailed:
+            return "тест не сдан";
+        case TSittingStatus::TestPassed:
+            return "тест сдан";
     }
     return "";
 }
@@ -67,14 +70,15 @@ std::optional<TSitting> SittingOf(const TScanEntry& entry) {
 TClassRow MakeClassRow(TScanEntry entry, std::optional<TSitting> sitting) {
     TClassRow row;
     const TLogRecord& r = entry.Record;
-    row.Status = !r.Complete                ? TSittingStatus::RegistrationOnly
+    row.Status = !r.Complete                    ? TSittingStatus::RegistrationOnly
                  : r.CorrectCount == MaxCorrect ? TSittingStatus::TestPassed
                                                 : TSittingStatus::TestFailed;
     if (sitting && !sitting->Finished.empty()) {
         row.Finished = ParseSittingTime(sitting->Finished);
         const auto registered = ParseSittingTime(sitting->Registered);
         if (row.Finished && registered) {
-            const long long span = static_cast<long long>(*row.Finished) - static_cast<long long>(*registered);
+            const long long span =
+                static_cast<long long>(*row.Finished) - static_cast<long long>(*registered);
             if (span >= 0) row.DurationSeconds = span;
         }
     }

@@ -27,8 +27,8 @@ struct TClassRow {
     TScanEntry Entry;                 // an Ok entry: the record, the bytes (for the archive), the path
     std::optional<TSitting> Sitting;  // when the directory's record knows it
     TSittingStatus Status = TSittingStatus::RegistrationOnly;
-    std::optional<std::time_t> Finished;        // when the sitting wrote its results
-    std::optional<long long> DurationSeconds;   // registration to results
+    std::optional<std::time_t> Finished;       // when the sitting wrote its results
+    std::optional<long long> DurationSeconds;  // registration to results
 };
 
 TClassRow MakeClassRow(TScanEntry entry, std::optional<TSitting> sitting);
@@ -49,9 +49,9 @@ std::string DurationText(long long seconds);
 
 // What the summary beside the table shows for the rows in view.
 struct TClassSummary {
-    int Registered = 0;  // every row: each log starts with a registration
-    int Finished = 0;    // complete logs
-    int Passed = 0;      // all fifteen right
+    int Registered = 0;                                   // every row: each log starts with a registration
+    int Finished = 0;                                     // complete logs
+    int Passed = 0;                                       // all fifteen right
     std::array<int, MaxCorrect + 1> RightAnswers{};       // finished sittings by right answers
     std::array<std::optional<double>, 6> MeanAttempts{};  // per quiz page over finished sittings
 

@@ -46,7 +46,8 @@ bool IsRemoteFileSystem(const QString& path) {
         case 0x47504653UL:  // GPFS
         case 0x00C36400UL:  // Ceph
             return true;
-        default: return false;
+        default:
+            return false;
     }
 }
 

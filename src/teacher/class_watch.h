@@ -1,4 +1,5 @@
-// Following the opened folders while the window is open: the file system's notices, or a rescan where it gives none.
+// Following the opened folders while the window is open: the file system's notices, or a rescan where it
+// gives none.
 #pragma once
 
 #include <QElapsedTimer>

@@ -14,7 +14,8 @@ class TRescanDebounce {
 public:
     using TMs = std::chrono::milliseconds;
 
-    explicit TRescanDebounce(TMs quiet = TMs(250), TMs longest = TMs(1000)) : FQuiet(quiet), FLongest(longest) {}
+    explicit TRescanDebounce(TMs quiet = TMs(250), TMs longest = TMs(1000))
+        : FQuiet(quiet), FLongest(longest) {}
 
     // A change was reported at `now`.
     void Notice(TMs now);

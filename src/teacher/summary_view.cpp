@@ -33,7 +33,8 @@ void TBarChart::SetBars(const QStringList& labels, const std::vector<double>& va
     QStringList read;
     for (int i = 0; i < FLabels.size() && i < static_cast<int>(FValues.size()); ++i) {
         const double v = FValues[static_cast<std::size_t>(i)];
-        read << QStringLiteral("%1: %2").arg(FLabels[i], std::isnan(v) ? QStringLiteral("—") : Number(v, FDecimals));
+        read << QStringLiteral("%1: %2").arg(FLabels[i],
+                                             std::isnan(v) ? QStringLiteral("—") : Number(v, FDecimals));
     }
     setAccessibleDescription(read.join(QStringLiteral("; ")));
     update();

@@ -1,4 +1,5 @@
-// The summary beside the class table: the counts, the right answers' bar chart, the quiz pages' mean attempts.
+// The summary beside the class table: the counts, the right answers' bar chart, the quiz pages' mean
+// attempts.
 #pragma once
 
 #include <QLabel>

@@ -54,7 +54,8 @@ std::string LauncherBase(std::string_view configText) {
     return !base.empty() && base[0] == '/' ? base : std::string();
 }
 
-std::string DefaultClassFolder(const std::string& configPath, const std::string& dataHome, const std::string& user) {
+std::string DefaultClassFolder(const std::string& configPath, const std::string& dataHome,
+                               const std::string& user) {
     const std::string base = LauncherBase(ReadSmallFile(configPath));
     if (!base.empty()) return base;
     return dataHome + "/ortex/" + user;

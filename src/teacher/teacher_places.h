@@ -1,4 +1,5 @@
-// Where the teacher's window looks for logs when it is given none: the lab's base, else the teacher's own lesson directory.
+// Where the teacher's window looks for logs when it is given none: the lab's base, else the teacher's own
+// lesson directory.
 #pragma once
 
 #include <string>
@@ -13,6 +14,7 @@ std::string LauncherBase(std::string_view configText);
 // The folder to open: the base named in the configuration file at configPath when it is readable
 // and names one, else <data home>/ortex/<user>, as the launcher lays out a lesson directory
 // without a base. dataHome is $XDG_DATA_HOME or ~/.local/share.
-std::string DefaultClassFolder(const std::string& configPath, const std::string& dataHome, const std::string& user);
+std::string DefaultClassFolder(const std::string& configPath, const std::string& dataHome,
+                               const std::string& user);
 
 }  // namespace ortex

@@ -2,8 +2,6 @@
 #include "teacher/teacher_window.h"
 
 #include <QApplication>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -13,6 +11,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenuBar>
@@ -21,14 +20,15 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
 #include "results/results_archive.h"
-#include "teacher/archive_rows.h"
 #include "results/results_output.h"
+#include "teacher/archive_rows.h"
 #include "teacher/class_export.h"
 
 namespace ortex {
@@ -165,7 +165,8 @@ TTeacherWindow::TTeacherWindow(QWidget* parent) : QMainWindow(parent), FFilter(&
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         resize(screen.width() * 9 / 10, screen.height() * 9 / 10);
     }
-    FColumnsSized = FTable->horizontalHeader()->restoreState(settings.value(QStringLiteral("window/columns")).toByteArray());
+    FColumnsSized = FTable->horizontalHeader()->restoreState(
+        settings.value(QStringLiteral("window/columns")).toByteArray());
     split->restoreState(settings.value(QStringLiteral("window/split")).toByteArray());
     ShowGroups();
     ShowSummary();
@@ -176,26 +177,30 @@ TTeacherWindow::~TTeacherWindow() = default;
 
 void TTeacherWindow::BuildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&Файл"));
-    file->addAction(QStringLiteral("Открыть &папку…"), QKeySequence::Open, this, &TTeacherWindow::ChooseFolder);
+    file->addAction(QStringLiteral("Открыть &папку…"), QKeySequence::Open, this,
+                    &TTeacherWindow::ChooseFolder);
     file->addAction(QStringLiteral("Открыть &журналы…"), this, &TTeacherWindow::ChooseFiles);
     file->addAction(QStringLiteral("Открыть а&рхив…"), this, &TTeacherWindow::ChooseArchive);
     file->addAction(QStringLiteral("&Обновить"), QKeySequence::Refresh, this, &TTeacherWindow::Rescan);
     file->addSeparator();
     file->addAction(QStringLiteral("Сохранить &CSV…"), QKeySequence::Save, this, &TTeacherWindow::SaveCsv);
-    file->addAction(QStringLiteral("Сохранить P&DF…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), this, &TTeacherWindow::SavePdf);
+    file->addAction(QStringLiteral("Сохранить P&DF…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), this,
+                    &TTeacherWindow::SavePdf);
     file->addAction(QStringLiteral("&Печать…"), QKeySequence::Print, this, &TTeacherWindow::Print);
     file->addAction(QStringLiteral("В &архив…"), this, &TTeacherWindow::ToArchive);
     file->addSeparator();
     file->addAction(QStringLiteral("&Выход"), QKeySequence::Quit, this, &QWidget::close);
     QMenu* view = menuBar()->addMenu(QStringLiteral("&Вид"));
     // The header's click for the keyboard: the column of the current cell, again for the other order.
-    view->addAction(QStringLiteral("&Упорядочить по текущему столбцу"), QKeySequence(Qt::CTRL | Qt::Key_R), this, [this] {
-        const int column = FTable->currentIndex().isValid() ? FTable->currentIndex().column() : ccSurname;
-        QHeaderView* header = FTable->horizontalHeader();
-        const bool again = header->sortIndicatorSection() == column;
-        FTable->sortByColumn(column, again && header->sortIndicatorOrder() == Qt::AscendingOrder ? Qt::DescendingOrder
-                                                                                                  : Qt::AscendingOrder);
-    });
+    view->addAction(
+        QStringLiteral("&Упорядочить по текущему столбцу"), QKeySequence(Qt::CTRL | Qt::Key_R), this, [this] {
+            const int column = FTable->currentIndex().isValid() ? FTable->currentIndex().column() : ccSurname;
+            QHeaderView* header = FTable->horizontalHeader();
+            const bool again = header->sortIndicatorSection() == column;
+            FTable->sortByColumn(column, again && header->sortIndicatorOrder() == Qt::AscendingOrder
+                                             ? Qt::DescendingOrder
+                                             : Qt::AscendingOrder);
+        });
     view->addAction(QStringLiteral("&Поиск"), QKeySequence::Find, this, [this] {
         FSearch->setFocus(Qt::ShortcutFocusReason);
         FSearch->selectAll();
@@ -243,7 +248,8 @@ void TTeacherWindow::Rescan() {
     }
     TClassScan scan = ScanClass(Paths(FSources));
     QStringList files;
-    for (const TClassRow& row : scan.Rows) files << QFile::decodeName(QByteArray::fromStdString(row.Entry.Path));
+    for (const TClassRow& row : scan.Rows)
+        files << QFile::decodeName(QByteArray::fromStdString(row.Entry.Path));
     ShowRows(std::move(scan));
     // Watching thousands of folders takes a while: the rows are painted first.
     QTimer::singleShot(WatchDelayMs, this, [this, files] {
@@ -287,7 +293,8 @@ void TTeacherWindow::ShowGroups() {
 void TTeacherWindow::ShowSkipped(const std::vector<TScanEntry>& skipped) {
     FSkipped->clear();
     QList<QTreeWidgetItem*> items;
-    for (const TScanEntry& entry : skipped) items << new QTreeWidgetItem(QStringList{Q(entry.Path), Q(entry.Reason)});
+    for (const TScanEntry& entry : skipped)
+        items << new QTreeWidgetItem(QStringList{Q(entry.Path), Q(entry.Reason)});
     FSkipped->addTopLevelItems(items);
     FSkippedTitle->setText(QStringLiteral("&Не журналы (%1):").arg(skipped.size()));
     if (!skipped.empty()) FSkipped->resizeColumnToContents(0);
@@ -297,10 +304,11 @@ void TTeacherWindow::ShowStatus() {
     QStringList shown;
     for (const QString& source : FSources) shown << QDir::toNativeSeparators(source);
     if (!FArchive.isEmpty()) shown << QStringLiteral("архив ") + FArchive;
-    FStatusText->setText(QStringLiteral("Журналов: %1, показано: %2. Открыто: %3")
-                             .arg(FModel.rowCount())
-                             .arg(FFilter.rowCount())
-                             .arg(shown.isEmpty() ? QStringLiteral("ничего") : shown.join(QStringLiteral(", "))));
+    FStatusText->setText(
+        QStringLiteral("Журналов: %1, показано: %2. Открыто: %3")
+            .arg(FModel.rowCount())
+            .arg(FFilter.rowCount())
+            .arg(shown.isEmpty() ? QStringLiteral("ничего") : shown.join(QStringLiteral(", "))));
 }
 
 void TTeacherWindow::Error(const QString& text) {
@@ -340,9 +348,9 @@ bool TTeacherWindow::SaveCsvTo(const QString& path) {
 }
 
 void TTeacherWindow::SaveCsv() {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить таблицу CSV"),
-                                                      QStringLiteral("результаты.csv"),
-                                                      QStringLiteral("Таблица CSV (*.csv)"));
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить таблицу CSV"),
+                                     QStringLiteral("результаты.csv"), QStringLiteral("Таблица CSV (*.csv)"));
     if (!path.isEmpty()) SaveCsvTo(path);
 }
 
@@ -359,9 +367,9 @@ void TTeacherWindow::SavePdfTo(const QString& path) {
 }
 
 void TTeacherWindow::SavePdf() {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить PDF"),
-                                                      QStringLiteral("результаты.pdf"),
-                                                      QStringLiteral("Документ PDF (*.pdf)"));
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить PDF"), QStringLiteral("результаты.pdf"),
+                                     QStringLiteral("Документ PDF (*.pdf)"));
     if (!path.isEmpty()) SavePdfTo(path);
 }
 
@@ -383,7 +391,8 @@ bool TTeacherWindow::ArchiveTo(const QString& target) {
         if (!row->Entry.Bytes.empty()) entries.push_back(row->Entry);
     }
     if (entries.empty()) {
-        Error(QStringLiteral("В таблице нет журналов из папок: строки, прочитанные из архива, уже в архиве."));
+        Error(
+            QStringLiteral("В таблице нет журналов из папок: строки, прочитанные из архива, уже в архиве."));
         return false;
     }
     const TArchiveOutcome outcome = ArchiveLogs(target.toStdString(), entries);
@@ -411,9 +420,11 @@ QString TTeacherWindow::AskArchive(const QString& title, const QString& note, bo
     row->addWidget(target, 1);
     row->addWidget(pick);
     form->addRow(Buddy(QStringLiteral("&Архив:"), target, &dialog), row);
-    form->addRow(new QLabel(QStringLiteral("Файл SQLite или адрес postgresql://[пользователь@][сервер][:порт]/[база];\n"
-                                           "пароль — в ~/.pgpass, не в адресе. ") + note,
-                            &dialog));
+    form->addRow(new QLabel(
+        QStringLiteral("Файл SQLite или адрес postgresql://[пользователь@][сервер][:порт]/[база];\n"
+                       "пароль — в ~/.pgpass, не в адресе. ") +
+            note,
+        &dialog));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     form->addRow(buttons);
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
@@ -421,9 +432,10 @@ QString TTeacherWindow::AskArchive(const QString& title, const QString& note, bo
     connect(pick, &QPushButton::clicked, &dialog, [&] {
         const QString filter = QStringLiteral("Архив SQLite (*.sqlite *.db);;Все файлы (*)");
         const QString file =
-            existing ? QFileDialog::getOpenFileName(&dialog, QStringLiteral("Архив SQLite"), target->text(), filter)
-                     : QFileDialog::getSaveFileName(&dialog, QStringLiteral("Архив SQLite"), target->text(), filter,
-                                                    nullptr, QFileDialog::DontConfirmOverwrite);
+            existing ? QFileDialog::getOpenFileName(&dialog, QStringLiteral("Архив SQLite"), target->text(),
+                                                    filter)
+                     : QFileDialog::getSaveFileName(&dialog, QStringLiteral("Архив SQLite"), target->text(),
+                                                    filter, nullptr, QFileDialog::DontConfirmOverwrite);
         if (!file.isEmpty()) target->setText(file);
     });
     if (dialog.exec() != QDialog::Accepted) return {};
@@ -440,13 +452,15 @@ QString TTeacherWindow::AskArchive(const QString& title, const QString& note, bo
 }
 
 void TTeacherWindow::ToArchive() {
-    const QString chosen = AskArchive(QStringLiteral("В архив"), QStringLiteral("Добавляются журналы, показанные в таблице."), false);
+    const QString chosen = AskArchive(QStringLiteral("В архив"),
+                                      QStringLiteral("Добавляются журналы, показанные в таблице."), false);
     // Only an address without a password is ever kept (a password is refused above).
     if (!chosen.isEmpty() && ArchiveTo(chosen)) QSettings().setValue(QStringLiteral("archive"), chosen);
 }
 
 void TTeacherWindow::ChooseArchive() {
-    const QString chosen = AskArchive(QStringLiteral("Открыть архив"), QStringLiteral("Архив только читается."), true);
+    const QString chosen =
+        AskArchive(QStringLiteral("Открыть архив"), QStringLiteral("Архив только читается."), true);
     if (!chosen.isEmpty() && OpenArchive(chosen)) QSettings().setValue(QStringLiteral("archive"), chosen);
 }
 

@@ -1,4 +1,5 @@
-// The teacher's window: the class table with its filters, the summary, the files that are not logs, the exports.
+// The teacher's window: the class table with its filters, the summary, the files that are not logs, the
+// exports.
 #pragma once
 
 #include <QComboBox>

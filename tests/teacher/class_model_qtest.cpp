@@ -1,4 +1,5 @@
-// The class table through Qt's views, offscreen: sort, filters, the merge of a rescan, the window's summary and CSV.
+// The class table through Qt's views, offscreen: sort, filters, the merge of a rescan, the window's summary
+// and CSV.
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -45,13 +46,17 @@ private slots:
         // Алексеева has only registered: her empty numbers and times come before every number; the
         // copy without its record has no times. Equal keys keep the order the logs were found in.
         QTest::newRow("surname, in the alphabet's order")
-            << int(ccSurname) << QStringList{"Алексеева", "Волков", "Волков", "Кузнецов", "Петров", "Сидорова"};
+            << int(ccSurname)
+            << QStringList{"Алексеева", "Волков", "Волков", "Кузнецов", "Петров", "Сидорова"};
         QTest::newRow("right answers as numbers")
-            << int(ccCorrect) << QStringList{"Алексеева", "Волков", "Волков", "Сидорова", "Петров", "Кузнецов"};
+            << int(ccCorrect)
+            << QStringList{"Алексеева", "Волков", "Волков", "Сидорова", "Петров", "Кузнецов"};
         QTest::newRow("duration in time, not as text")
-            << int(ccDuration) << QStringList{"Волков", "Алексеева", "Кузнецов", "Петров", "Волков", "Сидорова"};
+            << int(ccDuration)
+            << QStringList{"Волков", "Алексеева", "Кузнецов", "Петров", "Волков", "Сидорова"};
         QTest::newRow("status from registration to passed")
-            << int(ccStatus) << QStringList{"Алексеева", "Волков", "Сидорова", "Волков", "Петров", "Кузнецов"};
+            << int(ccStatus)
+            << QStringList{"Алексеева", "Волков", "Сидорова", "Волков", "Петров", "Кузнецов"};
     }
     void sortsEveryKindOfColumn() {
         QFETCH(int, column);
@@ -108,7 +113,8 @@ private slots:
         filter.sort(ccSurname, Qt::DescendingOrder);
         QItemSelectionModel selection(&filter);
         const int ershova = Column(filter, ccSurname).indexOf("Ершова");
-        selection.select(filter.index(ershova, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        selection.select(filter.index(ershova, 0),
+                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 
         std::filesystem::remove(root / "a/Test.exe");
         WriteSitting(root / "b", {"Дмитриев", "Лев", "Г-1", std::nullopt});  // a second registration
@@ -138,7 +144,8 @@ private slots:
         QVERIFY(!skipped->topLevelItem(0)->text(1).isEmpty());
 
         auto* search = window.findChild<QLineEdit*>("Search");
-        for (const QChar c : QString("вол")) QTest::sendKeyEvent(QTest::Click, search, Qt::Key_unknown, c, Qt::NoModifier);
+        for (const QChar c : QString("вол"))
+            QTest::sendKeyEvent(QTest::Click, search, Qt::Key_unknown, c, Qt::NoModifier);
         QTRY_COMPARE(window.Summary()->Summary().Registered, 2);
         QCOMPARE(window.Summary()->Summary().RightAnswers[9], 2);
         search->clear();
@@ -229,7 +236,8 @@ private slots:
             QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "damage");
             db.setDatabaseName(archive);
             QVERIFY(db.open());
-            QVERIFY(QSqlQuery(db).exec("UPDATE lesson_logs SET correct_answers = 99 WHERE surname = 'Петров'"));
+            QVERIFY(
+                QSqlQuery(db).exec("UPDATE lesson_logs SET correct_answers = 99 WHERE surname = 'Петров'"));
             db.close();
         }
         QSqlDatabase::removeDatabase("damage");

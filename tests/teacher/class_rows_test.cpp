@@ -1,4 +1,5 @@
-// The class rows read from a share: statuses, sittings, times, the summary; the rescan's debounce; the launcher's base.
+// The class rows read from a share: statuses, sittings, times, the summary; the rescan's debounce; the
+// launcher's base.
 #include "teacher/class_rows.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,9 @@ protected:
     void SetUp() override { WriteClassShare(Root); }
     std::map<std::string, const TClassRow*> BySurname(const TClassScan& scan) {
         std::map<std::string, const TClassRow*> rows;
-        for (const TClassRow& row : scan.Rows) rows[row.Entry.Record.Surname + "@" + fs::path(row.Entry.Path).parent_path().filename().string()] = &row;
+        for (const TClassRow& row : scan.Rows)
+            rows[row.Entry.Record.Surname + "@" +
+                 fs::path(row.Entry.Path).parent_path().filename().string()] = &row;
         return rows;
     }
     TScratchDir Scratch{"ortex_teacher"};
@@ -83,7 +86,7 @@ TEST_F(ClassShare, AnUnreadableSittingRecordLeavesTheRowWithoutTimes) {
 
 TEST(ClassRows, DurationsAndTimesAreWrittenForTheTeacher) {
     const std::pair<long long, const char*> durations[] = {
-        {0, "меньше минуты"}, {59, "меньше минуты"}, {60, "1 мин"},   {3599, "59 мин"},
+        {0, "меньше минуты"}, {59, "меньше минуты"}, {60, "1 мин"}, {3599, "59 мин"},
         {3600, "1 ч 00 мин"}, {3900, "1 ч 05 мин"},  {-1, ""}};
     for (const auto& [seconds, text] : durations) EXPECT_EQ(DurationText(seconds), text) << seconds;
     EXPECT_EQ(FinishedText("2026-01-02T03:04:05-05:00"), "02.01.2026 03:04");
@@ -164,7 +167,8 @@ TEST(TeacherPlaces, TheLaunchersBaseIsTakenAsTheLauncherTakesIt) {
 
     TScratchDir dir("ortex_teacher_conf");
     const fs::path conf = dir.Path() / "launcher.conf";
-    EXPECT_EQ(DefaultClassFolder(conf.string(), "/home/t/.local/share", "teacher"), "/home/t/.local/share/ortex/teacher");
+    EXPECT_EQ(DefaultClassFolder(conf.string(), "/home/t/.local/share", "teacher"),
+              "/home/t/.local/share/ortex/teacher");
     std::ofstream(conf) << "base = /srv/ortex\n";
     EXPECT_EQ(DefaultClassFolder(conf.string(), "/home/t/.local/share", "teacher"), "/srv/ortex");
 }

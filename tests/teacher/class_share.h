@@ -1,4 +1,5 @@
-// A scratch class share for the teacher's window: lesson directories whose logs the lesson's own log writer made, with their sitting records.
+// A scratch class share for the teacher's window: lesson directories whose logs the lesson's own log writer
+// made, with their sitting records.
 #pragma once
 
 #include <array>
@@ -48,7 +49,8 @@ inline void WriteSitting(const std::filesystem::path& dir, const TPupil& pupil) 
     const fs::path recordPath = dir / SittingsFileName;
     std::vector<TSitting> sittings;
     if (std::ifstream record{recordPath, std::ios::binary}) {
-        sittings = ParseSittings(std::string((std::istreambuf_iterator<char>(record)), std::istreambuf_iterator<char>()));
+        sittings = ParseSittings(
+            std::string((std::istreambuf_iterator<char>(record)), std::istreambuf_iterator<char>()));
     }
     TSitting sitting;
     static unsigned serial = 0;  // ids differ as the lesson's drawn ones do
@@ -64,8 +66,8 @@ inline void WriteSitting(const std::filesystem::path& dir, const TPupil& pupil) 
 
 // Adds the results to the registration in `dir` as the lesson does at the end of the test, and
 // updates its sitting (the last line of the record) to the complete log and its finishing time.
-inline void FinishSitting(const std::filesystem::path& dir, const std::array<uint8_t, 6>& attempts, uint8_t starts,
-                          uint8_t correct, int minutes = 40) {
+inline void FinishSitting(const std::filesystem::path& dir, const std::array<uint8_t, 6>& attempts,
+                          uint8_t starts, uint8_t correct, int minutes = 40) {
     namespace fs = std::filesystem;
     auto read = [](const fs::path& path) {
         std::ifstream in(path, std::ios::binary);

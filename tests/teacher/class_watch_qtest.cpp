@@ -54,13 +54,15 @@ private slots:
     // A log rewritten in place by a copy (no rename in its directory) is still noticed.
     void aLogOverwrittenInPlaceIsNoticed() {
         QTemporaryDir dir;
-        WriteSitting(std::filesystem::path(dir.path().toStdString()) / "pc01", {"Петров", "Иван", "ИКС-21", std::nullopt});
+        WriteSitting(std::filesystem::path(dir.path().toStdString()) / "pc01",
+                     {"Петров", "Иван", "ИКС-21", std::nullopt});
         TClassWatch watch;
         watch.Watch({dir.path()}, {dir.filePath("pc01/Test.txt")});
         QSignalSpy rescans(&watch, &TClassWatch::RescanDue);
         QTest::qWait(400);
         rescans.clear();
-        std::ofstream(dir.filePath("pc01/Test.txt").toStdString(), std::ios::binary | std::ios::app) << "1\r\n";
+        std::ofstream(dir.filePath("pc01/Test.txt").toStdString(), std::ios::binary | std::ios::app)
+            << "1\r\n";
         QVERIFY(rescans.wait(2000));
     }
 };

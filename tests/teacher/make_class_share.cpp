@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     std::mt19937 random(20261221);
     for (int i = 0; i < count; ++i) {
         ortex::TPupil pupil{surnames[random() % std::size(surnames)], names[random() % std::size(names)],
-                            groups[(i * 3 / std::max(count, 1)) % 3]};
+                            groups[(i * 3 / std::max(count, 1)) % 3], std::nullopt};
         if (random() % 8 != 0) {
             std::array<uint8_t, 6> attempts{};
             for (auto& a : attempts) a = static_cast<uint8_t>(1 + random() % 3 * (random() % 2));

@@ -43,11 +43,11 @@ protected:
     void SetUp() override {
         WriteClassShare(Share);
         fs::create_directories(Home);
-        Program = TChild({ORTEX_TEACHER_PROGRAM, Share.string()},
-                         {"DISPLAY=" + Desktop.DisplayName(), "HOME=" + Home.string(),
-                          "XDG_CONFIG_HOME=" + (Home / ".config").string(), "QT_QPA_PLATFORM=xcb",
-                          "LC_ALL=C.UTF-8"},
-                         Scratch.Path().string());
+        Program = TChild(
+            {ORTEX_TEACHER_PROGRAM, Share.string()},
+            {"DISPLAY=" + Desktop.DisplayName(), "HOME=" + Home.string(),
+             "XDG_CONFIG_HOME=" + (Home / ".config").string(), "QT_QPA_PLATFORM=xcb", "LC_ALL=C.UTF-8"},
+            Scratch.Path().string());
         Main = Desktop.WaitForWindow(Title);
         ASSERT_NE(Main, 0u) << "the window did not appear";
         Desktop.RequestActivate(Main);
@@ -63,14 +63,17 @@ protected:
 
     // Types into the focused field with xdotool, for the characters the fixture cannot type.
     void TypePath(const fs::path& path) {
-        TChild typing({"xdotool", "type", "--delay", "15", path.string()}, {"DISPLAY=" + Desktop.DisplayName()}, ".");
+        TChild typing({"xdotool", "type", "--delay", "15", path.string()},
+                      {"DISPLAY=" + Desktop.DisplayName()}, ".");
         ASSERT_TRUE(Desktop.WaitFor([&] { return !typing.Running(); }));
     }
 
-    // The window's save command (a key with Ctrl, and with Shift when `shift`), its dialog, the path typed, Return; waits for the file.
+    // The window's save command (a key with Ctrl, and with Shift when `shift`), its dialog, the path typed,
+    // Return; waits for the file.
     void SaveThrough(const char* key, const char* dialogTitle, const fs::path& path, bool shift = false) {
         if (shift) {
-            TChild press({"xdotool", "key", std::string("ctrl+shift+") + key}, {"DISPLAY=" + Desktop.DisplayName()}, ".");
+            TChild press({"xdotool", "key", std::string("ctrl+shift+") + key},
+                         {"DISPLAY=" + Desktop.DisplayName()}, ".");
             ASSERT_TRUE(Desktop.WaitFor([&] { return !press.Running(); }));
         } else {
             Desktop.Key(key, "Control_L");
@@ -113,7 +116,8 @@ TEST_F(TeacherDesktop, SortedFilteredFollowedAndWrittenOut) {
     const auto added = std::chrono::steady_clock::now();
     using A = std::array<uint8_t, 6>;
     WriteSitting(Share / "pc06", {"Новикова", "Ольга", "ИКС-21", A{1, 1, 1, 1, 1, 1}, 1, 3});
-    EXPECT_TRUE(Desktop.WaitFor([&] { return Desktop.Shot(Main) != before; }, 3s)) << "the window did not change";
+    EXPECT_TRUE(Desktop.WaitFor([&] { return Desktop.Shot(Main) != before; }, 3s))
+        << "the window did not change";
     const auto shown = std::chrono::duration_cast<TMs>(std::chrono::steady_clock::now() - added);
     std::printf("a new log was shown after %lld ms\n", static_cast<long long>(shown.count()));
     EXPECT_LE(shown.count(), 2500);

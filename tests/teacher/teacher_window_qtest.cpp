@@ -49,12 +49,16 @@ private slots:
         QCOMPARE(headers.first()->text(QAccessible::Name), QString("Итог"));
 
         auto* counts = window.findChild<QWidget*>("SummaryCounts");
-        QVERIFY(QAccessible::queryAccessibleInterface(counts)->text(QAccessible::Name).contains("Зарегистрировались: 6"));
+        QVERIFY(QAccessible::queryAccessibleInterface(counts)
+                    ->text(QAccessible::Name)
+                    .contains("Зарегистрировались: 6"));
         auto* answers = window.findChild<QWidget*>("AnswersChart");
         const QString bars = QAccessible::queryAccessibleInterface(answers)->text(QAccessible::Description);
         QVERIFY2(bars.contains("15: 2") && bars.contains("9: 2") && bars.contains("0: 0"), qPrintable(bars));
         auto* attempts = window.findChild<QWidget*>("SummaryAttempts");
-        QVERIFY(QAccessible::queryAccessibleInterface(attempts)->text(QAccessible::Name).contains("«Описание блоков»"));
+        QVERIFY(QAccessible::queryAccessibleInterface(attempts)
+                    ->text(QAccessible::Name)
+                    .contains("«Описание блоков»"));
     }
 
     // The widths the teacher gave the columns survive a rescan and the next start, as does the size.
@@ -91,8 +95,8 @@ private slots:
         TTeacherWindow window;
         window.show();
         QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(FShare.filePath("pc01/Test.exe")), QUrl::fromLocalFile(FShare.filePath("pc02")),
-                      QUrl("https://example.org/Test.exe")});
+        data.setUrls({QUrl::fromLocalFile(FShare.filePath("pc01/Test.exe")),
+                      QUrl::fromLocalFile(FShare.filePath("pc02")), QUrl("https://example.org/Test.exe")});
         QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&window, &enter);
         QVERIFY(enter.isAccepted());

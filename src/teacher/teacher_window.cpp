@@ -25,6 +25,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "results/results_archive.h"
 #include "results/results_output.h"
@@ -158,7 +159,8 @@ TTeacherWindow::TTeacherWindow(QWidget* parent) : QMainWindow(parent), FFilter(&
     connect(&FFilter, &QAbstractItemModel::layoutChanged, this, later);
     connect(&FFilter, &QAbstractItemModel::dataChanged, this, later);
     connect(&FFilter, &TClassFilter::FilterChanged, this, later);
-    connect(&FWatch, &TClassWatch::RescanDue, this, &TTeacherWindow::Rescan);
+    connect(&FWatch, &TClassWatch::RescanDue, this, &TTeacherWindow::Follow);
+    connect(&FFollowing, &QFutureWatcher<TClassScan>::finished, this, &TTeacherWindow::Followed);
 
     QSettings settings;
     if (!restoreGeometry(settings.value(QStringLiteral("window/geometry")).toByteArray())) {
@@ -230,6 +232,7 @@ bool TTeacherWindow::OpenArchive(const QString& target) {
         return false;
     }
     FWatch.Stop();
+    ++FGeneration;
     FArchive = target;
     FSources.clear();
     ShowRows(std::move(read.Scan));
@@ -246,14 +249,36 @@ void TTeacherWindow::Rescan() {
         }
         return;
     }
-    TClassScan scan = ScanClass(Paths(FSources));
+    ++FGeneration;  // a scan still running in the background is out of date
+    ShowScan(ScanClass(Paths(FSources)));
+}
+
+void TTeacherWindow::Follow() {
+    if (!FArchive.isEmpty()) return;
+    if (FFollowing.isRunning()) {
+        FFollowAgain = true;
+        return;
+    }
+    FFollowGeneration = FGeneration;
+    FFollowing.setFuture(QtConcurrent::run([paths = Paths(FSources)] { return ScanClass(paths); }));
+}
+
+void TTeacherWindow::Followed() {
+    if (FFollowGeneration == FGeneration && FArchive.isEmpty()) ShowScan(FFollowing.result());
+    if (FFollowAgain) {
+        FFollowAgain = false;
+        Follow();
+    }
+}
+
+void TTeacherWindow::ShowScan(TClassScan scan) {
     QStringList files;
     for (const TClassRow& row : scan.Rows)
         files << QFile::decodeName(QByteArray::fromStdString(row.Entry.Path));
     ShowRows(std::move(scan));
     // Watching thousands of folders takes a while: the rows are painted first.
-    QTimer::singleShot(WatchDelayMs, this, [this, files] {
-        if (FArchive.isEmpty()) FWatch.Watch(FSources, files);
+    QTimer::singleShot(WatchDelayMs, this, [this, files, generation = FGeneration] {
+        if (generation == FGeneration && FArchive.isEmpty()) FWatch.Watch(FSources, files);
     });
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QFutureWatcher>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -70,6 +71,11 @@ private:
     void ShowStatus();
     void Error(const QString& text);
     void ShowRows(TClassScan scan);
+    void ShowScan(TClassScan scan);  // the rows of a scan of the folders, then their watch
+    // A rescan asked for by the watcher runs in the background, so that a large folder followed
+    // never freezes the window; one more follows if changes came meanwhile.
+    void Follow();
+    void Followed();
     // Asks for an archive: an SQLite file (picked or typed) or a PostgreSQL address.
     QString AskArchive(const QString& title, const QString& note, bool existing);
     QString PrintTitle() const;
@@ -78,7 +84,11 @@ private:
     TClassFilter FFilter;
     TClassWatch FWatch;
     QStringList FSources;
-    QString FArchive;  // the archive shown instead of folders, when one is
+    QString FArchive;          // the archive shown instead of folders, when one is
+    unsigned FGeneration = 0;  // counts the changes of what is open and the scans made in the window
+    QFutureWatcher<TClassScan> FFollowing;
+    unsigned FFollowGeneration = 0;
+    bool FFollowAgain = false;
     QTableView* FTable;
     QLineEdit* FSearch;
     QComboBox* FGroup;

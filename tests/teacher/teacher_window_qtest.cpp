@@ -44,9 +44,14 @@ private slots:
         QCOMPARE(first->text(QAccessible::Name), QString("Алексеева"));
         QAccessibleInterface* status = cells->cellAt(0, ccStatus);
         QCOMPARE(status->text(QAccessible::Name), QString("только регистрация"));
-        const auto headers = status->tableCellInterface()->columnHeaderCells();
-        QCOMPARE(headers.size(), 1);
-        QCOMPARE(headers.first()->text(QAccessible::Name), QString("Итог"));
+        QStringList headers;
+        for (int i = 0; i < access->childCount(); ++i) {
+            QAccessibleInterface* child = access->child(i);
+            if (child && child->role() == QAccessible::ColumnHeader) headers << child->text(QAccessible::Name);
+        }
+        QCOMPARE(headers.size(), int(ClassColumnCount));
+        QCOMPARE(headers[ccStatus], QString("Итог"));
+        QCOMPARE(headers[ccCorrect], QString("Верно из 15"));
 
         auto* counts = window.findChild<QWidget*>("SummaryCounts");
         QVERIFY(QAccessible::queryAccessibleInterface(counts)

@@ -15,6 +15,11 @@ namespace {
 
 QString Q(const std::string& utf8) { return QString::fromStdString(Printable(utf8)); }
 
+// A name folded for the search: letter case ignored, and ё read as е, as it is often typed.
+QString SearchFold(const QString& text) {
+    return text.simplified().toCaseFolded().replace(QChar(0x0451), QChar(0x0435));
+}
+
 bool IsNumberColumn(int column) { return column >= ccAttempts11 && column <= ccCorrect; }
 
 // A row stays the same row while its sitting is the same, also when the registration's "Test.txt"
@@ -48,7 +53,7 @@ TClassModel::TShownRow TClassModel::Show(TClassRow row) {
     }
     t[ccStatus] = QString::fromUtf8(StatusText(row.Status));
     t[ccFile] = Q(row.Entry.Path);
-    shown.Search = (t[ccSurname] + QLatin1Char(' ') + t[ccFirstName]).toCaseFolded();
+    shown.Search = SearchFold(t[ccSurname] + QLatin1Char(' ') + t[ccFirstName]);
     shown.Row = std::move(row);
     return shown;
 }
@@ -261,7 +266,7 @@ void TClassFilter::SetStatus(std::optional<TSittingStatus> status) {
 }
 
 void TClassFilter::SetSearch(const QString& text) {
-    const QString folded = text.simplified().toCaseFolded();
+    const QString folded = SearchFold(text);
     if (folded == FSearch) return;
     FSearch = folded;
     invalidateFilter();

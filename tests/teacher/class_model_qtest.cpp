@@ -88,6 +88,10 @@ private slots:
         QCOMPARE(Column(filter, ccSurname), QStringList{"Петров"});
         filter.SetSearch("олег");
         QCOMPARE(Column(filter, ccFirstName), QStringList{"Олег"});
+        filter.SetSearch("артем");  // ё typed as е
+        QCOMPARE(Column(filter, ccFirstName), (QStringList{"Артём", "Артём"}));
+        filter.SetSearch("волков   артём");
+        QCOMPARE(filter.rowCount(), 2);
         filter.SetSearch("ИКС");
         QCOMPARE(filter.rowCount(), 0);  // the search is by name, not group
         filter.SetSearch({});

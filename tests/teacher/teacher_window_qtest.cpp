@@ -2,6 +2,7 @@
 // keeps, logs dropped on it, and the desktop's font size followed.
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QMimeData>
 #include <QSettings>
@@ -47,7 +48,8 @@ private slots:
         QStringList headers;
         for (int i = 0; i < access->childCount(); ++i) {
             QAccessibleInterface* child = access->child(i);
-            if (child && child->role() == QAccessible::ColumnHeader) headers << child->text(QAccessible::Name);
+            if (child && child->role() == QAccessible::ColumnHeader)
+                headers << child->text(QAccessible::Name);
         }
         QCOMPARE(headers.size(), int(ClassColumnCount));
         QCOMPARE(headers[ccStatus], QString("Итог"));
@@ -94,6 +96,28 @@ private slots:
         QCOMPARE(header->sectionSize(ccFile), 77);
         QCOMPARE(again.size(), QSize(900, 600));
         QSettings().clear();
+    }
+
+    // A chosen group stays chosen while none of its logs is there, so that following the class
+    // never drops the teacher's filter.
+    void theGroupChosenOutlivesItsRows() {
+        QTemporaryDir share;
+        const std::filesystem::path root = share.path().toStdString();
+        WriteClassShare(root);
+        TTeacherWindow window;
+        window.Open({share.path()});
+        auto* group = window.findChild<QComboBox*>("GroupFilter");
+        group->setCurrentIndex(group->findText("ИКС-21"));
+        QCOMPARE(window.Filter().rowCount(), 2);
+        std::filesystem::remove_all(root / "pc01");
+        std::filesystem::remove_all(root / "pc02");
+        window.Rescan();
+        QCOMPARE(group->currentText(), QString("ИКС-21"));
+        QCOMPARE(window.Filter().rowCount(), 0);
+        WriteSitting(root / "pc07", {"Орлова", "Ия", "ИКС-21", std::nullopt});
+        window.Rescan();
+        QCOMPARE(group->currentText(), QString("ИКС-21"));
+        QCOMPARE(window.Filter().rowCount(), 1);
     }
 
     void opensLogsDroppedOnIt() {

@@ -107,6 +107,8 @@ TTeacherWindow::TTeacherWindow(QWidget* parent) : QMainWindow(parent), FFilter(&
     FTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     FTable->horizontalHeader()->setStretchLastSection(false);
     FTable->horizontalHeader()->setSectionsMovable(true);
+    // The first widths from the texts of the first rows: enough for a class, quick for a term's share.
+    FTable->horizontalHeader()->setResizeContentsPrecision(200);
     auto* skippedBox = new QWidget(left);
     auto* skippedLayout = new QVBoxLayout(skippedBox);
     skippedLayout->setContentsMargins(0, 0, 0, 0);

@@ -58,6 +58,14 @@ else
   failed+=("results (build)")
 fi
 
+# The teacher's window against the results tool on the same folder.
+echo "== teacher"
+if cmake --build "$build" -j "$jobs" --target ortex-results teacher_probe teacher_make_share; then
+  "$here/../benchmarks/teacher.sh" "$build" || failed+=("teacher")
+else
+  failed+=("teacher (build)")
+fi
+
 if [ ${#failed[@]} -gt 0 ]; then
   echo "FAILED: ${failed[*]}" >&2
   exit 1

@@ -12,7 +12,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <QVariant>
-
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 
@@ -39,7 +39,8 @@ std::string CreateTable(TEngine engine, const std::string& name) {
     const std::string moment = engine == TEngine::PostgreSql ? "TIMESTAMPTZ" : "TEXT";
     return "CREATE TABLE IF NOT EXISTS " + name +
            " (\n"
-           "    log_key         VARCHAR(64) PRIMARY KEY,  -- the sitting's id, or the log's SHA-256 without one\n"
+           "    log_key         VARCHAR(64) PRIMARY KEY,  -- the sitting's id, or the log's SHA-256 without "
+           "one\n"
            "    sitting_id      CHAR(32),\n"
            "    content_sha256  CHAR(64) NOT NULL,\n"
            "    surname         TEXT NOT NULL,\n"
@@ -54,14 +55,21 @@ std::string CreateTable(TEngine engine, const std::string& name) {
            "    attempts_3_2    INTEGER,\n"
            "    test_starts     INTEGER,\n"
            "    correct_answers INTEGER,\n"
-           "    registered_at   " + moment + ",\n"
-           "    finished_at     " + moment + ",\n"
+           "    registered_at   " +
+           moment +
+           ",\n"
+           "    finished_at     " +
+           moment +
+           ",\n"
            "    source_file     TEXT NOT NULL,\n"
-           "    archived_at     " + moment + " NOT NULL\n"
+           "    archived_at     " +
+           moment +
+           " NOT NULL\n"
            ")";
 }
 
-const char* const CreateIndex = "CREATE INDEX IF NOT EXISTS lesson_logs_content ON lesson_logs (content_sha256)";
+const char* const CreateIndex =
+    "CREATE INDEX IF NOT EXISTS lesson_logs_content ON lesson_logs (content_sha256)";
 
 QString Q(const std::string& utf8) { return QString::fromStdString(RepairUtf8(utf8)); }
 
@@ -72,7 +80,8 @@ std::string DriverError(const QSqlError& error) {
         const QString trimmed = line.trimmed();
         if (!trimmed.isEmpty()) lines << trimmed;
     }
-    return lines.isEmpty() ? std::string("неизвестная ошибка базы данных") : RepairUtf8(lines.join("; ").toStdString());
+    return lines.isEmpty() ? std::string("неизвестная ошибка базы данных")
+                           : RepairUtf8(lines.join("; ").toStdString());
 }
 
 TArchiveOutcome Fail(const std::string& text) {
@@ -107,14 +116,16 @@ std::string PrepareTable(QSqlDatabase& db, TEngine engine) {
     QSqlQuery query(db);
     if (!value.toBool()) {
         if (pg) {
-            if (!Scalar(db, "SELECT COALESCE(has_schema_privilege(current_schema(), 'CREATE'), FALSE)", value, error))
+            if (!Scalar(db, "SELECT COALESCE(has_schema_privilege(current_schema(), 'CREATE'), FALSE)", value,
+                        error))
                 return "права на схему не проверяются: " + error;
             if (!value.toBool()) {
                 return "в базе нет таблицы lesson_logs, а создавать таблицы этой роли не разрешено; "
                        "администратор базы создаёт её по ortex-results --archive-schema postgresql";
             }
         }
-        if (!query.exec(QString::fromStdString(CreateTable(engine, "lesson_logs"))) || !query.exec(CreateIndex))
+        if (!query.exec(QString::fromStdString(CreateTable(engine, "lesson_logs"))) ||
+            !query.exec(CreateIndex))
             return "таблица архива не создаётся: " + DriverError(query.lastError());
         return std::string();
     }
@@ -126,10 +137,12 @@ std::string PrepareTable(QSqlDatabase& db, TEngine engine) {
     const char* const oldData =
         "attempts_1_1, attempts_1_2, attempts_2_1, attempts_2_2, attempts_3_1, attempts_3_2,"
         " test_starts, correct_answers";
-    const std::string copy = std::string("INSERT INTO lesson_logs_new (log_key, ") + DataColumns +
-                             ") SELECT content_sha256, NULL, content_sha256, surname, first_name, student_group,"
-                             " complete <> 0, " + oldData + ", NULL, NULL, source_file, " +
-                             (pg ? "CAST(archived_at AS TIMESTAMPTZ)" : "archived_at") + " FROM lesson_logs";
+    const std::string copy =
+        std::string("INSERT INTO lesson_logs_new (log_key, ") + DataColumns +
+        ") SELECT content_sha256, NULL, content_sha256, surname, first_name, student_group,"
+        " complete <> 0, " +
+        oldData + ", NULL, NULL, source_file, " + (pg ? "CAST(archived_at AS TIMESTAMPTZ)" : "archived_at") +
+        " FROM lesson_logs";
     const std::string steps[] = {CreateTable(engine, "lesson_logs_new"), copy, "DROP TABLE lesson_logs",
                                  "ALTER TABLE lesson_logs_new RENAME TO lesson_logs", CreateIndex};
     if (!db.transaction()) return "транзакция не начинается: " + DriverError(db.lastError());
@@ -138,7 +151,8 @@ std::string PrepareTable(QSqlDatabase& db, TEngine engine) {
             const std::string problem = DriverError(query.lastError());
             db.rollback();
             return "таблица архива прежнего вида не переводится в нынешний (это может её владелец), архив не "
-                   "изменён: " + problem;
+                   "изменён: " +
+                   problem;
         }
     }
     if (!db.commit()) {
@@ -152,7 +166,8 @@ std::string PrepareTable(QSqlDatabase& db, TEngine engine) {
 QVariant NullText() { return QVariant(QMetaType::fromType<QString>()); }
 
 // Binds the data columns from position `first` on.
-void BindData(QSqlQuery& query, int first, const TScanEntry& entry, const std::string& hash, const QString& now) {
+void BindData(QSqlQuery& query, int first, const TScanEntry& entry, const std::string& hash,
+              const QString& now) {
     const TLogRecord& r = entry.Record;
     auto number = [&](unsigned value) {
         return r.Complete ? QVariant(static_cast<int>(value)) : QVariant(QMetaType::fromType<int>());
@@ -168,7 +183,8 @@ void BindData(QSqlQuery& query, int first, const TScanEntry& entry, const std::s
     query.bindValue(at++, number(r.TestAttempts));
     query.bindValue(at++, number(r.CorrectCount));
     query.bindValue(at++, entry.Sitting ? Q(entry.Sitting->Registered) : NullText());
-    query.bindValue(at++, entry.Sitting && !entry.Sitting->Finished.empty() ? Q(entry.Sitting->Finished) : NullText());
+    query.bindValue(
+        at++, entry.Sitting && !entry.Sitting->Finished.empty() ? Q(entry.Sitting->Finished) : NullText());
     query.bindValue(at++, Q(entry.Path));
     query.bindValue(at++, now);
 }
@@ -191,9 +207,10 @@ TArchiveOutcome Store(QSqlDatabase& db, TEngine engine, const std::vector<TScanE
                        ") ON CONFLICT (log_key) DO NOTHING") &&
         replace.prepare("UPDATE lesson_logs SET " + assignments + " WHERE log_key = ? AND NOT complete");
     if (!prepared) {
-        const QSqlError error = !known.lastError().isValid() ? (!insert.lastError().isValid() ? replace.lastError()
-                                                                                               : insert.lastError())
-                                                             : known.lastError();
+        const QSqlError error =
+            !known.lastError().isValid()
+                ? (!insert.lastError().isValid() ? replace.lastError() : insert.lastError())
+                : known.lastError();
         db.rollback();
         return Fail("запрос не готовится: " + DriverError(error));
     }
@@ -204,8 +221,16 @@ TArchiveOutcome Store(QSqlDatabase& db, TEngine engine, const std::vector<TScanE
         db.rollback();
         return Fail("журнал «" + RepairUtf8(entry.Path) + "» не записан, архив не изменён: " + error);
     };
+    // Logs with their sitting first: a copy collected without its record is then recognised by its
+    // bytes as the sitting's, whichever order the scan found the two in.
+    std::vector<const TScanEntry*> ordered;
     for (const TScanEntry& entry : entries) {
-        if (!entry.Ok) continue;
+        if (entry.Ok) ordered.push_back(&entry);
+    }
+    std::stable_partition(ordered.begin(), ordered.end(),
+                          [](const TScanEntry* e) { return e->Sitting.has_value(); });
+    for (const TScanEntry* each : ordered) {
+        const TScanEntry& entry = *each;
         const std::string hash = Sha256Hex(entry.Bytes);
         if (!entry.Sitting) {
             known.bindValue(0, QString::fromStdString(hash));
@@ -286,11 +311,13 @@ bool ParsePgAddress(const std::string& address, TPgAddress& pg, std::string& err
     }
     const QString PasswordHint = "; укажите его в ~/.pgpass или в файле, названном в PGPASSFILE";
     if (!url.password().isEmpty()) {
-        error = ("пароль в адресе не принимается: его видят другие в списке процессов" + PasswordHint).toStdString();
+        error = ("пароль в адресе не принимается: его видят другие в списке процессов" + PasswordHint)
+                    .toStdString();
         return false;
     }
     const QString path = url.path(QUrl::FullyDecoded);
-    if (HasControl(url.userName(QUrl::FullyDecoded)) || HasControl(url.host(QUrl::FullyDecoded)) || HasControl(path)) {
+    if (HasControl(url.userName(QUrl::FullyDecoded)) || HasControl(url.host(QUrl::FullyDecoded)) ||
+        HasControl(path)) {
         error = "в адресе PostgreSQL управляющий символ (табуляция, перевод строки): адрес не принят";
         return false;
     }
@@ -332,8 +359,10 @@ bool ParsePgAddress(const std::string& address, TPgAddress& pg, std::string& err
             error = ("пароль в адресе не принимается" + PasswordHint).toStdString();
             return false;
         } else {
-            error = ("неизвестный параметр «" + key + "» в адресе PostgreSQL; известны host, port, sslmode, "
-                     "connect_timeout").toStdString();
+            error = ("неизвестный параметр «" + key +
+                     "» в адресе PostgreSQL; известны host, port, sslmode, "
+                     "connect_timeout")
+                        .toStdString();
             return false;
         }
     }
@@ -365,7 +394,8 @@ TArchiveOutcome ArchiveLogs(const std::string& target, const std::vector<TScanEn
         if (!db.isValid()) {
             outcome = Fail(std::string("драйвер базы данных ") +
                            (engine == TEngine::PostgreSql ? "PostgreSQL" : "SQLite") + " не установлен");
-        } else if (const std::string problem = engine == TEngine::Sqlite ? CreatePrivately(target) : std::string();
+        } else if (const std::string problem =
+                       engine == TEngine::Sqlite ? CreatePrivately(target) : std::string();
                    !problem.empty()) {
             outcome = Fail(problem);
         } else if (!db.open()) {
@@ -394,8 +424,8 @@ std::string ArchiveSchema(const std::string& engine) {
     } else {
         return std::string();
     }
-    std::string text = "-- ortex-results archive: the table lesson_logs\n" + CreateTable(which, "lesson_logs") + ";\n" +
-                       CreateIndex + ";\n";
+    std::string text = "-- ortex-results archive: the table lesson_logs\n" +
+                       CreateTable(which, "lesson_logs") + ";\n" + CreateIndex + ";\n";
     if (which == TEngine::PostgreSql) {
         text +=
             "-- a teacher's role needs no more than this (UPDATE: a finished sitting replaces its\n"

@@ -1,51 +1,9 @@
 // Rows, statuses and the summary of a class's logs.
 #include "teacher/class_rows.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 
 namespace ortex {
-
-namespace {
-
-// The directory's sitting record, read as the logs are: never waiting on a pipe, never more than
-// a record can hold; empty when there is none or it cannot be read.
-std::string ReadSittings(const std::string& dir) {
-    const std::string path = dir + "/" + SittingsFileName;
-    int fd = -1;
-    do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return {};
-    struct stat info {};
-    std::string bytes;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        bytes.resize(MaxSittingsBytes);
-        std::size_t got = 0;
-        while (got < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            got += static_cast<std::size_t>(n);
-        }
-        bytes.resize(got);
-    }
-    ::close(fd);
-    return bytes;
-}
-
-std::string DirectoryOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-}  // namespace
 
 const char* StatusText(TSittingStatus status) {
     switch (status) {
@@ -57,14 +15,6 @@ const char* StatusText(TSittingStatus status) {
             return "тест сдан";
     }
     return "";
-}
-
-std::optional<TSitting> SittingOf(const TScanEntry& entry) {
-    const std::string record = ReadSittings(DirectoryOf(entry.Path));
-    if (record.empty()) return std::nullopt;
-    const std::vector<TSitting> sittings = ParseSittings(record);
-    if (const TSitting* sitting = FindSitting(sittings, entry.Bytes)) return *sitting;
-    return std::nullopt;
 }
 
 TClassRow MakeClassRow(TScanEntry entry, std::optional<TSitting> sitting) {
@@ -91,7 +41,7 @@ TClassScan ScanClass(const std::vector<std::string>& arguments) {
     TClassScan scan;
     for (TScanEntry& entry : ScanLogs(arguments)) {
         if (entry.Ok) {
-            std::optional<TSitting> sitting = SittingOf(entry);
+            std::optional<TSitting> sitting = entry.Sitting;
             scan.Rows.push_back(MakeClassRow(std::move(entry), std::move(sitting)));
         } else {
             scan.Skipped.push_back(std::move(entry));

@@ -18,14 +18,9 @@ enum class TSittingStatus { RegistrationOnly, TestFailed, TestPassed };
 // «только регистрация», «тест не сдан», «тест сдан».
 const char* StatusText(TSittingStatus status);
 
-// The sitting that wrote this log, from the ".ortex-sittings" beside it; nullopt when the
-// directory keeps no record or none of its sittings wrote these bytes. The one place that
-// finds a log's sitting.
-std::optional<TSitting> SittingOf(const TScanEntry& entry);
-
 struct TClassRow {
     TScanEntry Entry;                 // an Ok entry: the record, the bytes (for the archive), the path
-    std::optional<TSitting> Sitting;  // when the directory's record knows it
+    std::optional<TSitting> Sitting;  // the scan's: when the directory's sitting record knows the log
     TSittingStatus Status = TSittingStatus::RegistrationOnly;
     std::optional<std::time_t> Finished;       // when the sitting wrote its results
     std::optional<long long> DurationSeconds;  // registration to results

@@ -13,6 +13,7 @@
 #include "platform/errors.h"
 #include "platform/paths.h"
 #include "platform/system_errors.h"
+#include "shell/log_record.h"
 
 namespace ortex {
 
@@ -28,8 +29,6 @@ const char* const KeepFailure = "Не удается сохранить преж
 const char* const NotRegularReason = "это не обычный файл";
 const char* const SymlinkReason = "это символическая ссылка, а не файл";
 
-// A complete log is at most 3 × (40 + 2) + 8 × (3 + 2) bytes; anything this long is not one.
-constexpr std::size_t LongestCompleteLog = 4096;
 // The largest number of kept logs looked through for a free name.
 constexpr int MostKeptLogs = 10000;
 
@@ -108,32 +107,18 @@ ssize_t ReadSome(int fd, char* buffer, std::size_t size) {
     return got;
 }
 
-// Eleven lines, each ending in CR LF: three texts, then eight numbers of one to three digits.
-bool IsCompleteLog(const std::string& bytes) {
-    std::size_t start = 0;
-    for (int line = 1; line <= 11; ++line) {
-        const std::size_t end = bytes.find(LineEnd, start);
-        if (end == std::string::npos) return false;
-        const std::string text = bytes.substr(start, end - start);
-        if (text.find_first_of("\r\n") != std::string::npos) return false;
-        if (line > 3) {
-            if (text.empty() || text.size() > 3) return false;
-            for (const char c : text) {
-                if (c < '0' || c > '9') return false;
-            }
-        }
-        start = end + 2;
-    }
-    return start == bytes.size();
-}
-
 struct TOldLog {
     bool Exists = false;
-    bool Complete = false;
+    bool Keep = false;
 };
 
-// What registration is about to replace. A log that cannot be read cannot be checked either,
-// so it is taken for a complete one and kept.
+// What registration is about to replace, judged by the one reader of the log. Where that reader
+// is strict, keeping is lenient: only a file it reads as the registration lines alone (a student
+// who wrote no results) or an empty file is replaced. A complete log is kept, and so is every
+// file the reader refuses (a number written as "007" or above a counter's range, a text line
+// longer than 40 characters, a file cut short or edited by hand), since it may still hold a
+// student's results; kept under a "Test-N.exe" name it is lost to nobody. A log that cannot be
+// read cannot be judged either, so it is kept too.
 TOldLog InspectOldLog(const std::string& path) {
     const int fd = OpenLogForReading(path, CreateFailure);
     if (fd < 0) {
@@ -142,16 +127,23 @@ TOldLog InspectOldLog(const std::string& path) {
         if (error == EACCES) return {true, true};
         FailErrno(CreateFailure, path, error);
     }
-    std::string bytes(LongestCompleteLog + 1, '\0');
+    struct stat info {};
+    const std::size_t size = ::fstat(fd, &info) == 0 ? static_cast<std::size_t>(info.st_size) : 0;
+    std::string bytes(MaxLogBytes + 1, '\0');
     std::size_t have = 0;
+    bool readFailed = false;
     while (have < bytes.size()) {
         const ssize_t got = ReadSome(fd, bytes.data() + have, bytes.size() - have);
+        readFailed = got < 0;
         if (got <= 0) break;
         have += static_cast<std::size_t>(got);
     }
     ::close(fd);
+    if (readFailed) return {true, true};
     bytes.resize(have);
-    return {true, IsCompleteLog(bytes)};
+    if (have == 0 && size == 0) return {true, false};
+    const TLogParse parsed = ParseStudentLog(bytes, size);
+    return {true, !parsed.Ok || parsed.Record.Complete};
 }
 
 std::string RegistrationLines(const TCourseState& state) {
@@ -312,7 +304,7 @@ void TStudentLog::Start(const TCourseState& state) {
     const std::function<void()> step = [this] { Step(); };
 
     const TOldLog old = InspectOldLog(path);
-    if (old.Complete) KeepCompleteLog(dir, path);
+    if (old.Keep) KeepCompleteLog(dir, path);
 
     // An earlier log that stayed under the old name would receive this student's results on
     // top of another student's registration, so a failed registration leaves no "Test.txt".

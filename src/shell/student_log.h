@@ -29,8 +29,9 @@ public:
                          std::function<void()> beforeFileStep = nullptr);
 
     // Writes "Test.txt" with the three registration lines, replacing an earlier one. An earlier
-    // "Test.txt" that holds a complete log is first kept under the next free name "Test-2.exe",
-    // "Test-3.exe", ... A failure leaves no "Test.txt" (a complete earlier log stays kept).
+    // "Test.txt" that holds more than registration lines (a complete log, or anything the reader
+    // of the log refuses) is first kept under the next free name "Test-2.exe", "Test-3.exe", ...
+    // A failure leaves no "Test.txt" (a complete earlier log stays kept).
     void Start(const TCourseState& state);
 
     // Writes the existing "Test.txt" (never creating it) with the six quiz counters, the test

@@ -176,7 +176,7 @@ std::map<std::string, std::string> Entries(const fs::path& dir) {
 }
 
 TEST_F(StudentLogTest, StartReplacesAnEarlierTestTxtAndLogsAreReadableTextFiles) {
-    WriteBytes(Txt(), std::string(500, 'q'));
+    WriteBytes(Txt(), Lines({"q", "q", "q"}));
     State.SetRegistration("Z", "", "");
     Log.Start(State);
     EXPECT_EQ(ReadBytes(Txt()), Lines({"Z", "", ""}));
@@ -234,10 +234,25 @@ TEST_F(StudentLogTest, RegistrationKeepsACompleteEarlierLogUnderAFreeName) {
          {{"Test.txt", CompleteX}, {"Test-2.exe", "two"}, {"Test-3.exe", "three"}},
          {{"Test-2.exe", "two"}, {"Test-3.exe", "three"}, {"Test-4.exe", CompleteX}}},
         {"registration lines alone are replaced as before", {{"Test.txt", Lines({"A", "B", "C"})}}, {}},
-        {"a log of ten lines is not a complete one",
-         {{"Test.txt", Lines({"A", "B", "C", "1", "1", "1", "1", "1", "1", "1"})}}, {}},
-        {"eleven lines whose last is no number are not a complete log",
-         {{"Test.txt", Lines({"A", "B", "C", "1", "1", "1", "1", "1", "1", "1", "x"})}}, {}},
+        {"an empty file is replaced", {{"Test.txt", ""}}, {}},
+        // What the reader of the log refuses may still hold results: kept rather than lost.
+        {"a log cut to ten lines is kept",
+         {{"Test.txt", Lines({"A", "B", "C", "1", "1", "1", "1", "1", "1", "1"})}},
+         {{"Test-2.exe", Lines({"A", "B", "C", "1", "1", "1", "1", "1", "1", "1"})}}},
+        {"eleven lines whose last is no number are kept",
+         {{"Test.txt", Lines({"A", "B", "C", "1", "1", "1", "1", "1", "1", "1", "x"})}},
+         {{"Test-2.exe", Lines({"A", "B", "C", "1", "1", "1", "1", "1", "1", "1", "x"})}}},
+        {"a number with a leading zero is kept",
+         {{"Test.txt", Lines({"A", "B", "C", "1", "1", "1", "1", "1", "1", "1", "007"})}},
+         {{"Test-2.exe", Lines({"A", "B", "C", "1", "1", "1", "1", "1", "1", "1", "007"})}}},
+        {"a counter above 255 is kept",
+         {{"Test.txt", Lines({"A", "B", "C", "999", "1", "1", "1", "1", "1", "1", "9"})}},
+         {{"Test-2.exe", Lines({"A", "B", "C", "999", "1", "1", "1", "1", "1", "1", "9"})}}},
+        {"a registration line of 41 characters is kept",
+         {{"Test.txt", Lines({std::string(41, 'A'), "B", "C"})}},
+         {{"Test-2.exe", Lines({std::string(41, 'A'), "B", "C"})}}},
+        {"a file far longer than any log is kept",
+         {{"Test.txt", std::string(500, 'q')}}, {{"Test-2.exe", std::string(500, 'q')}}},
     };
     State.SetRegistration("Новый", "Студент", "Г-1");
     const std::string registration = Lines({"\xCD\xEE\xE2\xFB\xE9", "\xD1\xF2\xF3\xE4\xE5\xED\xF2", "\xC3-1"});

@@ -264,9 +264,10 @@ int MoveNoReplace(const TDisk& disk, const std::string& from, const std::string&
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
-    struct stat first {}, second {};
-    return ::lstat(a.c_str(), &first) == 0 && ::lstat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
+    struct stat first {};
+    struct stat second {};
+    return ::lstat(a.c_str(), &first) == 0 && ::lstat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 // 128 bits from the system's random source as 32 lower-case hex digits.
@@ -277,7 +278,8 @@ std::string NewSittingId() {
         const ssize_t got = ::getrandom(bytes + have, sizeof bytes - have, 0);
         if (got < 0) {
             if (errno == EINTR) continue;
-            throw EFileError("Не удается получить случайное число для записи о занятии: " + SystemErrorText(errno));
+            throw EFileError("Не удается получить случайное число для записи о занятии: " +
+                             SystemErrorText(errno));
         }
         have += static_cast<std::size_t>(got);
     }
@@ -315,7 +317,8 @@ bool IsTemporaryOf(const std::string& name, const std::string& base) {
 
 std::string KeptLogFileName(int number) { return "Test-" + std::to_string(number) + ".exe"; }
 
-TStudentLog::TStudentLog(std::function<std::string()> workDir, TFileStepHook beforeFileStep, TSittingClock clock)
+TStudentLog::TStudentLog(std::function<std::string()> workDir, TFileStepHook beforeFileStep,
+                         TSittingClock clock)
     : FWorkDir(std::move(workDir)), FBeforeFileStep(std::move(beforeFileStep)), FClock(std::move(clock)) {
     if (!FWorkDir) FWorkDir = [] { return WorkDir(); };
     if (!FClock) FClock = [] { return std::time(nullptr); };
@@ -336,7 +339,8 @@ std::string TStudentLog::WriteTemporary(const std::string& dir, const std::strin
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
         temporary = InDirectory(dir, HiddenName(baseName) + "." + std::to_string(::getpid()) + "." +
                                          std::to_string(++counter) + ".tmp");
-        fd = disk.Open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, TFileStep::Create, 0666);
+        fd = disk.Open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, TFileStep::Create,
+                       0666);
         if (fd < 0 && errno != EEXIST) FailErrno(failure, logPath, errno);
     }
     if (fd < 0) FailErrno(failure, logPath, EEXIST);
@@ -522,8 +526,8 @@ std::string TStudentLog::WriteSitting(const std::string& dir, const TSitting& si
         disk.SyncDirectory(dir);
         return {};
     } catch (const EFileError& e) {
-        return std::string("Журнал занятия записан, но время занятия в служебный файл не записано: ") + e.what() +
-               ". Занятие продолжается.";
+        return std::string("Журнал занятия записан, но время занятия в служебный файл не записано: ") +
+               e.what() + ". Занятие продолжается.";
     }
 }
 
@@ -585,7 +589,8 @@ void TStudentLog::RemoveLeftovers() {
     for (const std::string& name : sittingTemporaries) {
         struct stat info {};
         const std::string path = InDirectory(dir, name);
-        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && disk.Remove(path) == 0) changed = true;
+        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && disk.Remove(path) == 0)
+            changed = true;
     }
     if (changed) disk.SyncDirectory(dir);
 }
@@ -603,8 +608,8 @@ bool RenameByLink(const std::string& from, const std::string& to) {
 namespace {
 
 std::string LockReasonText(const std::string& path, const std::string& reason) {
-    return "Папку занятия не удается заблокировать от второй копии программы (файл \"" + path + "\": " + reason +
-           ").";
+    return "Папку занятия не удается заблокировать от второй копии программы (файл \"" + path +
+           "\": " + reason + ").";
 }
 
 }  // namespace
@@ -658,7 +663,8 @@ TLessonLock::TLessonLock(const std::string& dir, const TLockSystem& system) {
             // file stays open in this process, this one among them.
             struct flock holder = lock;
             holder.l_type = F_WRLCK;
-            if (::fcntl(fd, F_OFD_GETLK, &holder) == 0 && holder.l_type != F_UNLCK && holder.l_pid == ::getpid()) {
+            if (::fcntl(fd, F_OFD_GETLK, &holder) == 0 && holder.l_type != F_UNLCK &&
+                holder.l_pid == ::getpid()) {
                 result = ::fcntl(fd, F_SETLK, &lock);
             } else {
                 errno = EAGAIN;
@@ -704,8 +710,8 @@ void TLessonLock::TakeFallback(const std::string& dir, const TLockSystem& system
                       static_cast<unsigned long long>(lessonDir.st_dev),
                       static_cast<unsigned long long>(lessonDir.st_ino));
         do {
-            fd = ::open(InDirectory(runtime, name).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
-                        0600);
+            fd = ::open(InDirectory(runtime, name).c_str(),
+                        O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
         } while (fd < 0 && errno == EINTR);
         struct stat info {};
         if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
@@ -720,7 +726,8 @@ void TLessonLock::TakeFallback(const std::string& dir, const TLockSystem& system
         } while (result != 0 && errno == EINTR);
         if (result == 0) {
             FFallbackFd = fd;
-            FProblem += " Другая копия программы в этой папке на этом компьютере не найдена, занятие начинается.";
+            FProblem +=
+                " Другая копия программы в этой папке на этом компьютере не найдена, занятие начинается.";
             return;
         }
         const int error = errno;
@@ -732,8 +739,9 @@ void TLessonLock::TakeFallback(const std::string& dir, const TLockSystem& system
             return;
         }
     }
-    FProblem += " Проверить, не запущена ли в этой папке другая копия программы, тоже нельзя. Занятие "
-                "начинается; не запускайте программу в этой папке второй раз.";
+    FProblem +=
+        " Проверить, не запущена ли в этой папке другая копия программы, тоже нельзя. Занятие "
+        "начинается; не запускайте программу в этой папке второй раз.";
 }
 
 TLessonLock::~TLessonLock() {

@@ -87,8 +87,9 @@ public:
 
 private:
     int Step(TFileStep step) const;
-    std::string WriteTemporary(const std::string& dir, const std::string& baseName, const std::string& logPath,
-                               const std::string& text, const char* failure) const;
+    std::string WriteTemporary(const std::string& dir, const std::string& baseName,
+                               const std::string& logPath, const std::string& text,
+                               const char* failure) const;
     struct TKept;
     TKept KeepCompleteLog(const std::string& dir, const std::string& logPath) const;
     void UndoKeep(const std::string& dir, const std::string& logPath, const TKept& kept) const;

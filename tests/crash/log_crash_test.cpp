@@ -19,10 +19,10 @@
 #include <thread>
 #include <vector>
 
+#include "scratch_dir.h"
 #include "shell/log_record.h"
 #include "shell/sitting_record.h"
 #include "shell/student_log.h"
-#include "scratch_dir.h"
 
 namespace ortex {
 namespace {

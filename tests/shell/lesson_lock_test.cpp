@@ -50,8 +50,8 @@ struct TNoLockCase {
 TEST_F(LessonLockTest, WithoutTheDirectorysLockTheFallbackKeepsASecondCopyOut) {
     const TNoLockCase cases[] = {
         {"the lock file is a symbolic link",
-         [](const fs::path& lock) { fs::create_symlink(lock.parent_path() / "somebody's file", lock); }, nullptr,
-         "это символическая ссылка, а не файл"},
+         [](const fs::path& lock) { fs::create_symlink(lock.parent_path() / "somebody's file", lock); },
+         nullptr, "это символическая ссылка, а не файл"},
         {"the lock file is a pipe", [](const fs::path& lock) { ASSERT_EQ(mkfifo(lock.c_str(), 0600), 0); },
          nullptr, "это не обычный файл"},
         {"the lock file is a directory", [](const fs::path& lock) { fs::create_directory(lock); }, nullptr,
@@ -77,7 +77,8 @@ TEST_F(LessonLockTest, WithoutTheDirectorysLockTheFallbackKeepsASecondCopyOut) {
             EXPECT_FALSE(first.HeldByAnotherCopy());
             EXPECT_NE(first.Problem().find(Lock().string()), std::string::npos) << first.Problem();
             EXPECT_NE(first.Problem().find(c.Reason), std::string::npos) << first.Problem();
-            EXPECT_NE(first.Problem().find("не найдена, занятие начинается"), std::string::npos) << first.Problem();
+            EXPECT_NE(first.Problem().find("не найдена, занятие начинается"), std::string::npos)
+                << first.Problem();
 
             const TLessonLock second(Dir.string(), system);
             EXPECT_TRUE(second.HeldByAnotherCopy());

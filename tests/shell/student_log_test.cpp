@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "platform/errors.h"
-#include "shell/sitting_record.h"
 #include "scratch_dir.h"
+#include "shell/sitting_record.h"
 
 namespace ortex {
 namespace {
@@ -257,7 +257,8 @@ TEST_F(StudentLogTest, RegistrationKeepsACompleteEarlierLogUnderAFreeName) {
          {{"Test.txt", Lines({std::string(41, 'A'), "B", "C"})}},
          {{"Test-2.exe", Lines({std::string(41, 'A'), "B", "C"})}}},
         {"a file far longer than any log is kept",
-         {{"Test.txt", std::string(500, 'q')}}, {{"Test-2.exe", std::string(500, 'q')}}},
+         {{"Test.txt", std::string(500, 'q')}},
+         {{"Test-2.exe", std::string(500, 'q')}}},
     };
     State.SetRegistration("Новый", "Студент", "Г-1");
     const std::string registration = Lines({"\xCD\xEE\xE2\xFB\xE9", "\xD1\xF2\xF3\xE4\xE5\xED\xF2", "\xC3-1"});
@@ -619,9 +620,13 @@ TEST_F(StudentLogTest, ResultsAreNeverAddedToALogThisRegistrationDidNotWrite) {
     };
     const TForeignCase cases[] = {
         {"an earlier run's registration lines, nothing registered in this one", false,
-         [](const fs::path& txt) { WriteBytes(txt, Lines({"Old", "Student", "A-1"})); }},
+         [](const fs::path& txt) {
+             WriteBytes(txt, Lines({"Old", "Student", "A-1"}));
+         }},
         {"another student's lines put in place of this registration's", true,
-         [](const fs::path& txt) { WriteBytes(txt, Lines({"Old", "Student", "A-1"})); }},
+         [](const fs::path& txt) {
+             WriteBytes(txt, Lines({"Old", "Student", "A-1"}));
+         }},
         {"this registration's lines with one byte changed", true,
          [](const fs::path& txt) {
              std::string bytes = *ReadBytes(txt);
@@ -676,8 +681,8 @@ TEST_F(StudentLogTest, SittingRecordHoldsEverySittingsIdTimesAndLogHash) {
     const TSitting registered = *log.Sitting();
     EXPECT_TRUE(IsLowerHex32(registered.Id)) << registered.Id;
     EXPECT_EQ(ParseSittings(*ReadBytes(Dir / SittingsFileName)),
-              (std::vector<TSitting>{{registered.Id, FormatLocalSittingTime(1'800'000'000), "",
-                                      Sha256Hex(Registration)}}));
+              (std::vector<TSitting>{
+                  {registered.Id, FormatLocalSittingTime(1'800'000'000), "", Sha256Hex(Registration)}}));
     ASSERT_EQ(log.AppendResults(first, 13), "");
     const std::string complete = *ReadBytes(Exe());
     EXPECT_EQ(complete, Registration + Results);
@@ -739,7 +744,8 @@ TEST_F(StudentLogTest, SittingRecordThatCannotBeWrittenLeavesTheLogAndIsTold) {
         EXPECT_NE(notice.find(SittingsFileName), std::string::npos) << notice;
         EXPECT_EQ(ReadBytes(Txt()), Lines({"", "", ""}));
         EXPECT_NE(Log.AppendResults(State, 1), "");
-        EXPECT_EQ(ReadBytes(Exe()), Lines({"", "", ""}) + ZeroResults.substr(0, ZeroResults.size() - 3) + "1\r\n");
+        EXPECT_EQ(ReadBytes(Exe()),
+                  Lines({"", "", ""}) + ZeroResults.substr(0, ZeroResults.size() - 3) + "1\r\n");
         EXPECT_EQ(fs::symlink_status(Dir / SittingsFileName).type(), typeBefore);
         EXPECT_EQ(ReadBytes(Dir / "victim").value_or("somebody's file"), "somebody's file");
     }
@@ -763,7 +769,8 @@ TEST_F(StudentLogTest, StartUpRemovesLeftoversAndKeepsResultsFoundOnlyInThem) {
         {"a registration's own temporary file goes",
          {{"Test.txt", registration}, {".Test.txt.41.1.tmp", Lines({"X", "Y", "Z"})}},
          {{"Test.txt", registration}}},
-        {"a write cut short goes", {{"Test.txt", registration}, {".Test.txt.41.2.tmp", complete.substr(0, 30)}},
+        {"a write cut short goes",
+         {{"Test.txt", registration}, {".Test.txt.41.2.tmp", complete.substr(0, 30)}},
          {{"Test.txt", registration}}},
         {"results already under a log's name go",
          {{"Test.exe", complete}, {".Test.txt.41.2.tmp", complete}, {".ortex-sittings.41.3.tmp", "x"}},
@@ -788,8 +795,9 @@ TEST_F(StudentLogTest, StartUpRemovesLeftoversAndKeepsResultsFoundOnlyInThem) {
     WriteBytes(Txt(), registration);
     WriteBytes(Dir / ".Test.txt.41.2.tmp", complete);
     fs::create_directory(Dir / ".Test.txt.41.3.tmp");
-    TStudentLog full([this] { return Dir.string(); },
-                     [](TFileStep step) { return step == TFileStep::Link || step == TFileStep::Rename ? ENOSPC : 0; });
+    TStudentLog full(
+        [this] { return Dir.string(); },
+        [](TFileStep step) { return step == TFileStep::Link || step == TFileStep::Rename ? ENOSPC : 0; });
     full.RemoveLeftovers();
     EXPECT_EQ(ReadBytes(Dir / ".Test.txt.41.2.tmp"), complete);
     EXPECT_TRUE(fs::is_directory(Dir / ".Test.txt.41.3.tmp")) << "only the lesson's own files are removed";

@@ -6,7 +6,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
-
 #include <fstream>
 #include <iterator>
 
@@ -33,7 +32,8 @@ private slots:
     void lockFileThatIsADirectoryIsToldAndTheLessonRuns() {
         QTemporaryDir dir;
         QTemporaryDir runtime;
-        QVERIFY(QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(
+            QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
         QVERIFY(QDir(dir.path()).mkdir(QString::fromLatin1(LessonLockFileName)));
         const std::string registration = "A\r\nB\r\nC\r\n";

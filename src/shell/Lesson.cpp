@@ -224,9 +224,14 @@ int RunLesson(QObject* firstPaintProbe, std::function<void()> windowsBuilt) {
                                    "Вторая копия закрывается, журнал занятия не изменен."));
         return SecondCopyExitCode;
     }
+    // The lesson runs without the directory's lock (the student is told why), watched by the
+    // lock's fallback where there is one.
+    if (!lock.Problem().empty()) ShowInfoBox(QString::fromStdString(lock.Problem()));
     InitLessonResources();
     Application().SetTitle(QStringLiteral("Ортекс"));
     TLesson lesson;
+    // No other copy writes here now: what an interrupted run left behind can go.
+    if (lock.Held()) lesson.Log.RemoveLeftovers();
     lesson.CreateMainWindow();
     // The icon's six images are decoded when it is set, last: nothing shows the icon before the
     // cover is drawn, and the windows come first.

@@ -92,7 +92,10 @@ inline constexpr int SecondCopyExitCode = 3;
 // once all twelve windows exist (both for the start-up benchmark and the tests).
 // Writes past the file-size limit fail with an error instead of ending the process.
 // A copy started in a directory where another copy runs shows so in the information box and
-// ends with SecondCopyExitCode, before it creates any window or touches the log.
+// ends with SecondCopyExitCode, before it creates any window or touches the log. Where the
+// directory cannot be locked the information box says why before the lesson starts under the
+// lock's fallback. Once the lock is held, start-up clears the temporary files an interrupted
+// run left (TStudentLog::RemoveLeftovers).
 int RunLesson(QObject* firstPaintProbe = nullptr, std::function<void()> windowsBuilt = {});
 
 }  // namespace ortex

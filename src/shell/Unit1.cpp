@@ -8,6 +8,7 @@
 
 #include "platform/colours.h"
 #include "platform/fonts.h"
+#include "platform/message_boxes.h"
 #include "platform/paths.h"
 #include "platform/picture.h"
 #include "shell/Lesson.h"
@@ -198,12 +199,15 @@ void TForm1::EffectButton10Click() {
 void TForm1::EffectButton11Click() {
     // The menu buttons lead to the other windows, which start-up may still be creating.
     FLesson.CreateOtherWindows();
+    FLesson.State.SetRegistration(Edit1->text().toStdString(), Edit2->text().toStdString(),
+                                  Edit3->text().toStdString());
+    // The log comes first: should it fail, the error box is shown and the student stays on the
+    // registration panel, the menu as it was, to try again; no lesson runs without its log.
+    const std::string notice = FLesson.Log.Start(FLesson.State);
     FLesson.State.Unlock(csIntro);
     Panel4->hide();
     Panel1->hide();
-    FLesson.State.SetRegistration(Edit1->text().toStdString(), Edit2->text().toStdString(),
-                                  Edit3->text().toStdString());
-    FLesson.Log.Start(FLesson.State);
+    if (!notice.empty()) ShowInfoBox(QString::fromStdString(notice));
 }
 
 void TForm1::EffectButton12Click() { Panel2->hide(); }

@@ -4,6 +4,7 @@
 #include "platform/application.h"
 #include "platform/colours.h"
 #include "platform/fonts.h"
+#include "platform/message_boxes.h"
 #include "shell/Lesson.h"
 #include "shell/WindowKit.h"
 #include "test/Unit3.h"
@@ -93,9 +94,11 @@ void TForm8::EffectButton4Click() { ShowResultView(); }
 
 void TForm8::EffectButton1Click() {
     // A failed write leaves the dialog on the confirmation, to try again or decline.
-    FLesson.Log.AppendResults(FLesson.State, FLesson.Form3->CorrectCount());
+    const std::string notice = FLesson.Log.AppendResults(FLesson.State, FLesson.Form3->CorrectCount());
     FResultsWritten = true;
     ShowResultView();
+    // The results are in the log; what went wrong after that (its rename) is only told.
+    if (!notice.empty()) ShowInfoBox(QString::fromStdString(notice));
 }
 
 void TForm8::EffectButton2Click() {

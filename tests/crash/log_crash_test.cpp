@@ -19,8 +19,10 @@
 #include <thread>
 #include <vector>
 
-#include "shell/student_log.h"
 #include "scratch_dir.h"
+#include "shell/log_record.h"
+#include "shell/sitting_record.h"
+#include "shell/student_log.h"
 
 namespace ortex {
 namespace {
@@ -35,19 +37,26 @@ std::string Lines(std::initializer_list<std::string> lines) {
     return text;
 }
 
-// The temporary files of an interrupted write are named ".Test.txt.<...>.tmp"; they are no state
-// of the log and nothing reads them.
+// The temporary files of an interrupted write are named ".Test.txt.<...>.tmp" (".ortex-sittings.
+// <...>.tmp" for the sitting record); they are no state of the log and only the next start-up
+// reads them.
 bool IsTemporary(const std::string& name) {
-    return name.rfind(".Test.txt.", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".tmp";
+    return (name.rfind(".Test.txt.", 0) == 0 || name.rfind(".ortex-sittings.", 0) == 0) && name.size() > 4 &&
+           name.substr(name.size() - 4) == ".tmp";
 }
 
-TFiles Visible(const fs::path& dir) {
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The log's files: every entry but the temporary files and the sitting record.
+TFiles Visible(const fs::path& dir, bool withTemporaries = false) {
     TFiles files;
     for (const auto& entry : fs::directory_iterator(dir)) {
         const std::string name = entry.path().filename().string();
-        if (IsTemporary(name)) continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        files[name] = std::string(std::istreambuf_iterator<char>(in), {});
+        if ((IsTemporary(name) && !withTemporaries) || name == SittingsFileName) continue;
+        files[name] = ReadBytes(entry.path());
     }
     return files;
 }
@@ -90,7 +99,7 @@ const TScenario Scenarios[] = {
 };
 
 // One student's run against the log: registration, then the results. Meant for a child process.
-void WriteOneLesson(const fs::path& dir, std::function<void()> beforeFileStep) {
+void WriteOneLesson(const fs::path& dir, TFileStepHook beforeFileStep) {
     const auto workDir = [dir] { return dir.string(); };
     TCourseState state(workDir);
     state.SetRegistration("Петров", "Иван", "ИКТ-1");
@@ -111,14 +120,54 @@ protected:
         return dir;
     }
 
-    // The index of the state the directory is in, or -1 (reported) when it is none of them.
+    // The index of the state the directory is in, or -1 (reported) when it is none of them. The
+    // sitting record, when there is one, is whole too: its one sitting names the registration
+    // lines, or the complete log once that exists.
     static int StateOf(const TScenario& scenario, const fs::path& dir, const std::string& when) {
         const TFiles files = Visible(dir);
+        if (fs::exists(dir / SittingsFileName)) {
+            const std::string record = ReadBytes(dir / SittingsFileName);
+            const std::vector<TSitting> sittings = ParseSittings(record);
+            EXPECT_EQ(FormatSittings(sittings), record) << when << ": the sitting record is not whole";
+            EXPECT_EQ(sittings.size(), 1u) << when;
+            if (!sittings.empty()) {
+                const TSitting& s = sittings.front();
+                bool complete = false;
+                for (const auto& [name, bytes] : files) complete = complete || bytes == NewComplete;
+                if (!s.Finished.empty()) {
+                    EXPECT_EQ(s.LogSha256, Sha256Hex(NewComplete)) << when;
+                    EXPECT_TRUE(complete) << when << ": the record is finished before the log";
+                } else {
+                    EXPECT_EQ(s.LogSha256, Sha256Hex(NewRegistration)) << when;
+                }
+            }
+        }
         for (std::size_t i = 0; i < scenario.States.size(); ++i) {
             if (scenario.States[i] == files) return static_cast<int>(i);
         }
         ADD_FAILURE() << when << ": no complete state " << Describe(files);
         return -1;
+    }
+
+    // What the next start-up does after a kill: its clean-up leaves no temporary file, and
+    // every complete log that was anywhere in the directory, a temporary file included, is
+    // still there under a log's name.
+    static void ExpectStartUpLosesNothing(const fs::path& dir, const std::string& when) {
+        std::set<std::string> before;
+        for (const auto& [name, bytes] : Visible(dir, true)) {
+            const TLogParse parsed = ParseStudentLog(bytes);
+            if (parsed.Ok && parsed.Record.Complete) before.insert(bytes);
+        }
+        TStudentLog([dir] { return dir.string(); }).RemoveLeftovers();
+        std::set<std::string> after;
+        for (const auto& [name, bytes] : Visible(dir, true)) {
+            EXPECT_FALSE(IsTemporary(name)) << when << ": " << name << " left after the start-up";
+            EXPECT_TRUE(IsStudentLogName(name)) << when << ": " << name;
+            after.insert(bytes);
+        }
+        for (const std::string& log : before) {
+            EXPECT_EQ(after.count(log), 1u) << when << ": a complete log was lost at start-up";
+        }
     }
 
     TScratchDir Scratch{"ortex_crash"};
@@ -142,8 +191,9 @@ TEST_F(LogCrashTest, KilledBeforeEveryFileStep) {
             if (child == 0) {
                 int steps = 0;
                 try {
-                    WriteOneLesson(dir, [&steps, killAt] {
+                    WriteOneLesson(dir, [&steps, killAt](TFileStep) {
                         if (++steps == killAt) raise(SIGKILL);
+                        return 0;
                     });
                 } catch (...) {
                     _exit(2);
@@ -161,6 +211,7 @@ TEST_F(LogCrashTest, KilledBeforeEveryFileStep) {
             } else {
                 ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << when;
                 seen.insert(StateOf(scenario, dir, when));
+                ExpectStartUpLosesNothing(dir, when);
             }
         }
         EXPECT_TRUE(finished);

@@ -15,9 +15,11 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/errors.h"
 #include "scratch_dir.h"
+#include "shell/sitting_record.h"
 
 namespace ortex {
 namespace {
@@ -166,17 +168,20 @@ mode_t ModeOf(const fs::path& path) {
     return info.st_mode & 07777;
 }
 
-// Every entry of the directory, each with its bytes (a leftover temporary file shows too).
+// Every entry of the directory but the sitting record, each with its bytes (a leftover temporary
+// file shows too, the record's own among them).
 std::map<std::string, std::string> Entries(const fs::path& dir) {
     std::map<std::string, std::string> entries;
     for (const auto& entry : fs::directory_iterator(dir)) {
-        entries[entry.path().filename().string()] = ReadBytes(entry.path()).value_or("<unreadable>");
+        const std::string name = entry.path().filename().string();
+        if (name == SittingsFileName) continue;
+        entries[name] = ReadBytes(entry.path()).value_or("<unreadable>");
     }
     return entries;
 }
 
 TEST_F(StudentLogTest, StartReplacesAnEarlierTestTxtAndLogsAreReadableTextFiles) {
-    WriteBytes(Txt(), std::string(500, 'q'));
+    WriteBytes(Txt(), Lines({"q", "q", "q"}));
     State.SetRegistration("Z", "", "");
     Log.Start(State);
     EXPECT_EQ(ReadBytes(Txt()), Lines({"Z", "", ""}));
@@ -234,10 +239,26 @@ TEST_F(StudentLogTest, RegistrationKeepsACompleteEarlierLogUnderAFreeName) {
          {{"Test.txt", CompleteX}, {"Test-2.exe", "two"}, {"Test-3.exe", "three"}},
          {{"Test-2.exe", "two"}, {"Test-3.exe", "three"}, {"Test-4.exe", CompleteX}}},
         {"registration lines alone are replaced as before", {{"Test.txt", Lines({"A", "B", "C"})}}, {}},
-        {"a log of ten lines is not a complete one",
-         {{"Test.txt", Lines({"A", "B", "C", "1", "1", "1", "1", "1", "1", "1"})}}, {}},
-        {"eleven lines whose last is no number are not a complete log",
-         {{"Test.txt", Lines({"A", "B", "C", "1", "1", "1", "1", "1", "1", "1", "x"})}}, {}},
+        {"an empty file is replaced", {{"Test.txt", ""}}, {}},
+        // What the reader of the log refuses may still hold results: kept rather than lost.
+        {"a log cut to ten lines is kept",
+         {{"Test.txt", Lines({"A", "B", "C", "1", "1", "1", "1", "1", "1", "1"})}},
+         {{"Test-2.exe", Lines({"A", "B", "C", "1", "1", "1", "1", "1", "1", "1"})}}},
+        {"eleven lines whose last is no number are kept",
+         {{"Test.txt", Lines({"A", "B", "C", "1", "1", "1", "1", "1", "1", "1", "x"})}},
+         {{"Test-2.exe", Lines({"A", "B", "C", "1", "1", "1", "1", "1", "1", "1", "x"})}}},
+        {"a number with a leading zero is kept",
+         {{"Test.txt", Lines({"A", "B", "C", "1", "1", "1", "1", "1", "1", "1", "007"})}},
+         {{"Test-2.exe", Lines({"A", "B", "C", "1", "1", "1", "1", "1", "1", "1", "007"})}}},
+        {"a counter above 255 is kept",
+         {{"Test.txt", Lines({"A", "B", "C", "999", "1", "1", "1", "1", "1", "1", "9"})}},
+         {{"Test-2.exe", Lines({"A", "B", "C", "999", "1", "1", "1", "1", "1", "1", "9"})}}},
+        {"a registration line of 41 characters is kept",
+         {{"Test.txt", Lines({std::string(41, 'A'), "B", "C"})}},
+         {{"Test-2.exe", Lines({std::string(41, 'A'), "B", "C"})}}},
+        {"a file far longer than any log is kept",
+         {{"Test.txt", std::string(500, 'q')}},
+         {{"Test-2.exe", std::string(500, 'q')}}},
     };
     State.SetRegistration("Новый", "Студент", "Г-1");
     const std::string registration = Lines({"\xCD\xEE\xE2\xFB\xE9", "\xD1\xF2\xF3\xE4\xE5\xED\xF2", "\xC3-1"});
@@ -412,37 +433,374 @@ TEST_F(StudentLogTest, FailedAppendKeepsTheRegistrationLinesAndCanBeRepeated) {
     EXPECT_FALSE(fs::exists(Txt()));
 }
 
-// A registration that cannot be written leaves no "Test.txt" (so that no earlier registration
-// receives this student's results), no temporary file, and every earlier complete log.
-TEST_F(StudentLogTest, FailedStartLeavesNoTestTxtAndLosesNoCompleteLog) {
-    struct TFailedStartCase {
-        const char* Name;
-        std::map<std::string, std::string> Before;
-        std::map<std::string, std::string> After;
-    };
-    const TFailedStartCase cases[] = {
-        {"no log before", {{"Test.exe", "earlier"}}, {{"Test.exe", "earlier"}}},
-        {"another student's registration lines", {{"Test.txt", Lines({"A", "B", "C"})}, {"Test.exe", "earlier"}},
-         {{"Test.exe", "earlier"}}},
-        {"a complete log beside a taken Test.exe", {{"Test.txt", CompleteX}, {"Test.exe", "earlier"}},
-         {{"Test-2.exe", CompleteX}, {"Test.exe", "earlier"}}},
+// A registration that cannot be written leaves every earlier log as it was and no temporary file;
+// the results of this run then go nowhere, least of all into another student's lines.
+TEST_F(StudentLogTest, FailedStartLeavesEveryEarlierLogAsItWas) {
+    const std::map<std::string, std::string> cases[] = {
+        {{"Test.exe", "earlier"}},
+        {{"Test.txt", Lines({"A", "B", "C"})}, {"Test.exe", "earlier"}},
+        {{"Test.txt", CompleteX}, {"Test.exe", "earlier"}},
     };
     State.SetRegistration(std::string(40, 'a'), std::string(40, 'b'), std::string(40, 'c'));
-    for (const TFailedStartCase& c : cases) {
-        SCOPED_TRACE(c.Name);
+    for (const auto& before : cases) {
+        SCOPED_TRACE(before.size());
         Fresh();
-        for (const auto& [name, bytes] : c.Before) WriteBytes(Dir / name, bytes);
+        for (const auto& [name, bytes] : before) WriteBytes(Dir / name, bytes);
         {
             const TFileSizeLimit limit(50);
             ASSERT_TRUE(limit.Active());
             EXPECT_THROW(Log.Start(State), EFileError);
         }
-        EXPECT_EQ(Entries(Dir), c.After);
+        EXPECT_EQ(Entries(Dir), before);
 
-        // The course goes on without a log: the results then meet a missing file.
         EXPECT_THROW(Log.AppendResults(State, 0), EFileError);
+        EXPECT_EQ(Entries(Dir), before);
+    }
+}
+
+// Fails the step number FailAt (counted from 1) with Error and lets every other step run.
+struct TFaultAt {
+    int FailAt = 0;
+    int Error = EIO;
+    int Steps = 0;
+    std::optional<TFileStep> Failed;
+
+    TFileStepHook Hook() {
+        return [this](TFileStep step) {
+            if (++Steps != FailAt) return 0;
+            Failed = step;
+            return Error;
+        };
+    }
+};
+
+bool HasTemporary(const std::map<std::string, std::string>& entries) {
+    for (const auto& [name, bytes] : entries) {
+        if (name.size() > 4 && name.substr(name.size() - 4) == ".tmp") return true;
+    }
+    return false;
+}
+
+const std::string Registration = Lines({"\xCD\xEE\xE2\xFB\xE9", "\xD1\xF2\xF3\xE4\xE5\xED\xF2", "\xC3-1"});
+const std::string Results = Lines({"2", "1", "1", "3", "1", "1", "2", "13"});
+
+void PrepareNewStudent(TCourseState& state) {
+    state.SetRegistration("Новый", "Студент", "Г-1");
+    state.QuizAttempts = {2, 1, 1, 3, 1, 1};
+    state.TestAttempts = 2;
+}
+
+// The sitting of the record whose id is `id`, or nothing.
+std::optional<TSitting> RecordedSitting(const fs::path& dir, const std::string& id) {
+    for (const TSitting& s : ParseSittings(ReadBytes(dir / SittingsFileName).value_or(""))) {
+        if (s.Id == id) return s;
+    }
+    return std::nullopt;
+}
+
+struct TFaultScenario {
+    const char* Name;
+    std::map<std::string, std::string> Before;
+};
+
+const TFaultScenario FaultScenarios[] = {
+    {"a fresh directory", {}},
+    {"another student's registration lines", {{"Test.txt", Lines({"Old", "Student", "A-1"})}}},
+    {"a complete log that could not become Test.exe", {{"Test.txt", CompleteX}, {"Test.exe", "earlier"}}},
+};
+
+// Registration with each of its file steps failed in turn, and each of the errors a full or
+// broken disk gives: either it fails, the error is raised and every earlier log is as it was,
+// or the log is written (a failed flush of the directory or of the sitting record costs the log
+// nothing), and a record that misses the sitting is told.
+TEST_F(StudentLogTest, RegistrationWithAnyFileStepFailedLeavesTheEarlierLogsOrWritesTheLog) {
+    for (const TFaultScenario& scenario : FaultScenarios) {
+        for (const int error : {EIO, ENOSPC, EDQUOT}) {
+            bool allRan = false;
+            for (int failAt = 1; !allRan && failAt < 100; ++failAt) {
+                SCOPED_TRACE(std::string(scenario.Name) + ", error " + std::to_string(error) + " at step " +
+                             std::to_string(failAt));
+                Fresh();
+                for (const auto& [name, bytes] : scenario.Before) WriteBytes(Dir / name, bytes);
+                TFaultAt fault{failAt, error, 0, std::nullopt};
+                TStudentLog log([this] { return Dir.string(); }, fault.Hook());
+                TCourseState state([this] { return Dir.string(); });
+                PrepareNewStudent(state);
+                std::optional<std::string> notice;
+                try {
+                    notice = log.Start(state);
+                } catch (const EFileError& e) {
+                    EXPECT_NE(std::string(e.what()).find(Txt().string()), std::string::npos) << e.what();
+                }
+                allRan = !fault.Failed;
+                const auto entries = Entries(Dir);
+                EXPECT_FALSE(HasTemporary(entries));
+                if (!notice) {
+                    EXPECT_EQ(entries, scenario.Before);
+                    EXPECT_THROW(log.AppendResults(state, 13), EFileError);
+                    EXPECT_EQ(Entries(Dir), scenario.Before);
+                    continue;
+                }
+                EXPECT_EQ(entries.at("Test.txt"), Registration);
+                if (scenario.Before.count("Test.exe") != 0) {
+                    EXPECT_EQ(entries.at("Test-2.exe"), CompleteX);
+                }
+                const auto recorded = RecordedSitting(Dir, log.Sitting()->Id);
+                EXPECT_EQ(notice->empty(), recorded.has_value()) << *notice;
+                if (recorded) {
+                    EXPECT_EQ(recorded->LogSha256, Sha256Hex(Registration));
+                }
+                fault.FailAt = 0;
+                log.AppendResults(state, 13);
+            }
+            EXPECT_TRUE(allRan);
+        }
+    }
+}
+
+// The results with each of their file steps failed in turn: either the error is raised and
+// "Test.txt" keeps the registration lines (and the results can be written again), or the log is
+// complete, and what failed after it (the rename, the sitting record) is told in the notice.
+TEST_F(StudentLogTest, ResultsWithAnyFileStepFailedKeepTheRegistrationOrCompleteTheLog) {
+    for (const bool exeTaken : {false, true}) {
+        bool allRan = false;
+        for (int failAt = 1; !allRan && failAt < 100; ++failAt) {
+            SCOPED_TRACE(std::string(exeTaken ? "Test.exe taken" : "Test.exe free") + ", step " +
+                         std::to_string(failAt));
+            Fresh();
+            if (exeTaken) WriteBytes(Exe(), "earlier");
+            TFaultAt fault;
+            TStudentLog log([this] { return Dir.string(); }, fault.Hook());
+            TCourseState state([this] { return Dir.string(); });
+            PrepareNewStudent(state);
+            ASSERT_EQ(log.Start(state), "");
+            fault.Steps = 0;
+            fault.FailAt = failAt;
+            std::optional<std::string> notice;
+            try {
+                notice = log.AppendResults(state, 13);
+            } catch (const EFileError&) {
+            }
+            allRan = !fault.Failed;
+            const auto entries = Entries(Dir);
+            EXPECT_FALSE(HasTemporary(entries));
+            if (!notice) {
+                EXPECT_EQ(entries.at("Test.txt"), Registration);
+                EXPECT_EQ(entries.count("Test.exe") != 0, exeTaken);
+                EXPECT_EQ(log.AppendResults(state, 13), "");
+                continue;
+            }
+            const std::string complete = Registration + Results;
+            const bool renamed = !exeTaken && entries.count("Test.txt") == 0;
+            EXPECT_EQ(entries.at(renamed ? "Test.exe" : "Test.txt"), complete);
+            // A taken "Test.exe" keeps the log under its name without a word; any other failed
+            // rename is told.
+            if (!exeTaken) {
+                EXPECT_EQ(notice->find("переименовать") != std::string::npos, !renamed) << *notice;
+            } else if (!fault.Failed) {
+                EXPECT_EQ(*notice, "");
+            }
+            const auto recorded = RecordedSitting(Dir, log.Sitting()->Id);
+            ASSERT_TRUE(recorded);
+            const bool finished = recorded->LogSha256 == Sha256Hex(complete) && !recorded->Finished.empty();
+            EXPECT_EQ(notice->find("служебный файл") == std::string::npos, finished) << *notice;
+            EXPECT_THROW(log.AppendResults(state, 13), EFileError) << "the results are written once";
+        }
+        EXPECT_TRUE(allRan);
+    }
+}
+
+// The results go only into the lines this registration wrote; any other "Test.txt" is refused
+// and left exactly as it is.
+TEST_F(StudentLogTest, ResultsAreNeverAddedToALogThisRegistrationDidNotWrite) {
+    struct TForeignCase {
+        const char* Name;
+        bool Register;
+        std::function<void(const fs::path& txt)> Change;
+    };
+    const TForeignCase cases[] = {
+        {"an earlier run's registration lines, nothing registered in this one", false,
+         [](const fs::path& txt) {
+             WriteBytes(txt, Lines({"Old", "Student", "A-1"}));
+         }},
+        {"another student's lines put in place of this registration's", true,
+         [](const fs::path& txt) {
+             WriteBytes(txt, Lines({"Old", "Student", "A-1"}));
+         }},
+        {"this registration's lines with one byte changed", true,
+         [](const fs::path& txt) {
+             std::string bytes = *ReadBytes(txt);
+             bytes[0] = 'X';
+             WriteBytes(txt, bytes);
+         }},
+        {"this registration's lines with more added", true,
+         [](const fs::path& txt) { WriteBytes(txt, *ReadBytes(txt) + Lines({"1"})); }},
+    };
+    for (const TForeignCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Fresh();
+        TStudentLog log([this] { return Dir.string(); });
+        TCourseState state([this] { return Dir.string(); });
+        PrepareNewStudent(state);
+        if (c.Register) log.Start(state);
+        c.Change(Txt());
+        const auto before = Entries(Dir);
+        try {
+            log.AppendResults(state, 15);
+            ADD_FAILURE() << "the results were added";
+        } catch (const EFileError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("Ошибка записи в файл \"" + Txt().string() + "\": ", 0), 0u)
+                << e.what();
+        }
+        EXPECT_EQ(Entries(Dir), before);
+    }
+}
+
+// A scripted clock: each reading gives the next of its times.
+struct TScriptedClock {
+    std::vector<std::time_t> Times;
+    std::size_t Next = 0;
+    TSittingClock Clock() {
+        return [this] { return Times.at(Next++); };
+    }
+};
+
+bool IsLowerHex32(const std::string& text) {
+    return text.size() == 32 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+// Each sitting writes one line: a fresh id, its registration time and the hash of the three
+// lines; once the results are in, the finishing time and the hash of the complete log. The
+// logs themselves stay byte for byte what they were, and a log finds its sitting by its bytes.
+TEST_F(StudentLogTest, SittingRecordHoldsEverySittingsIdTimesAndLogHash) {
+    TScriptedClock clock{{1'800'000'000, 1'800'003'600, 1'800'010'000, 1'800'012'345}};
+    TStudentLog log([this] { return Dir.string(); }, nullptr, clock.Clock());
+    TCourseState first([this] { return Dir.string(); });
+    PrepareNewStudent(first);
+    ASSERT_EQ(log.Start(first), "");
+    const TSitting registered = *log.Sitting();
+    EXPECT_TRUE(IsLowerHex32(registered.Id)) << registered.Id;
+    EXPECT_EQ(ParseSittings(*ReadBytes(Dir / SittingsFileName)),
+              (std::vector<TSitting>{
+                  {registered.Id, FormatLocalSittingTime(1'800'000'000), "", Sha256Hex(Registration)}}));
+    ASSERT_EQ(log.AppendResults(first, 13), "");
+    const std::string complete = *ReadBytes(Exe());
+    EXPECT_EQ(complete, Registration + Results);
+
+    // A second student in the same directory: a new line with its own id, the first one kept.
+    fs::rename(Exe(), Dir / "collected.exe");
+    TCourseState second([this] { return Dir.string(); });
+    second.SetRegistration("Второй", "", "");
+    ASSERT_EQ(log.Start(second), "");
+    const std::vector<TSitting> sittings = ParseSittings(*ReadBytes(Dir / SittingsFileName));
+    ASSERT_EQ(sittings.size(), 2u);
+    EXPECT_EQ(sittings[0], (TSitting{registered.Id, FormatLocalSittingTime(1'800'000'000),
+                                     FormatLocalSittingTime(1'800'003'600), Sha256Hex(complete)}));
+    EXPECT_NE(sittings[1].Id, registered.Id);
+    EXPECT_TRUE(IsLowerHex32(sittings[1].Id));
+    EXPECT_EQ(sittings[1].Registered, FormatLocalSittingTime(1'800'010'000));
+    EXPECT_EQ(sittings[1].Finished, "");
+    EXPECT_EQ(sittings[1].LogSha256, Sha256Hex(*ReadBytes(Txt())));
+    const TSitting* found = FindSitting(sittings, complete);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->Id, registered.Id);
+}
+
+TEST_F(StudentLogTest, SittingRecordKeepsTheNewestSittingsAndSkipsDamagedLines) {
+    std::string record = std::string(SittingsHeader) + "\n";
+    for (std::size_t i = 0; i < MaxSittings; ++i) {
+        char id[33];
+        std::snprintf(id, sizeof id, "%032zx", i);
+        record += std::string(id) + "\t2026-12-21T10:00:00+03:00\t-\t" + std::string(64, 'a') + "\n";
+        if (i == 5) record += "a damaged line\n";
+    }
+    WriteBytes(Dir / SittingsFileName, record);
+    TScriptedClock clock{{1'800'000'000}};
+    TStudentLog log([this] { return Dir.string(); }, nullptr, clock.Clock());
+    ASSERT_EQ(log.Start(State), "");
+    const std::string written = *ReadBytes(Dir / SittingsFileName);
+    const std::vector<TSitting> sittings = ParseSittings(written);
+    ASSERT_EQ(sittings.size(), MaxSittings);
+    EXPECT_EQ(sittings.front().Id, std::string(31, '0') + "1") << "the oldest sitting made room";
+    EXPECT_EQ(sittings.back(), *log.Sitting());
+    EXPECT_EQ(written.find("damaged"), std::string::npos);
+}
+
+// A record that cannot be written never costs the log: the log is written, the student is told.
+TEST_F(StudentLogTest, SittingRecordThatCannotBeWrittenLeavesTheLogAndIsTold) {
+    const std::function<void(const fs::path&)> plants[] = {
+        [](const fs::path& record) { fs::create_directory(record); },
+        [](const fs::path& record) {
+            WriteBytes(record.parent_path() / "victim", "somebody's file");
+            fs::create_symlink(record.parent_path() / "victim", record);
+        },
+    };
+    for (const auto& plant : plants) {
+        Fresh();
+        plant(Dir / SittingsFileName);
+        const auto typeBefore = fs::symlink_status(Dir / SittingsFileName).type();
+        const std::string notice = Log.Start(State);
+        EXPECT_NE(notice.find("Журнал занятия записан"), std::string::npos) << notice;
+        EXPECT_NE(notice.find(SittingsFileName), std::string::npos) << notice;
+        EXPECT_EQ(ReadBytes(Txt()), Lines({"", "", ""}));
+        EXPECT_NE(Log.AppendResults(State, 1), "");
+        EXPECT_EQ(ReadBytes(Exe()),
+                  Lines({"", "", ""}) + ZeroResults.substr(0, ZeroResults.size() - 3) + "1\r\n");
+        EXPECT_EQ(fs::symlink_status(Dir / SittingsFileName).type(), typeBefore);
+        EXPECT_EQ(ReadBytes(Dir / "victim").value_or("somebody's file"), "somebody's file");
+    }
+}
+
+// Start-up removes what an interrupted run left: temporary files of the log and of the record.
+// A temporary file that holds complete results found under no log's name is kept as the next
+// "Test-N.exe"; anything not of the lesson's own making stays.
+TEST_F(StudentLogTest, StartUpRemovesLeftoversAndKeepsResultsFoundOnlyInThem) {
+    const std::string registration = Lines({"A", "B", "C"});
+    const std::string complete = registration + Results;
+    struct TLeftoverCase {
+        const char* Name;
+        std::map<std::string, std::string> Before;
+        std::map<std::string, std::string> After;
+    };
+    const TLeftoverCase cases[] = {
+        {"results killed before their rename are kept",
+         {{"Test.txt", registration}, {".Test.txt.41.2.tmp", complete}},
+         {{"Test.txt", registration}, {"Test-2.exe", complete}}},
+        {"a registration's own temporary file goes",
+         {{"Test.txt", registration}, {".Test.txt.41.1.tmp", Lines({"X", "Y", "Z"})}},
+         {{"Test.txt", registration}}},
+        {"a write cut short goes",
+         {{"Test.txt", registration}, {".Test.txt.41.2.tmp", complete.substr(0, 30)}},
+         {{"Test.txt", registration}}},
+        {"results already under a log's name go",
+         {{"Test.exe", complete}, {".Test.txt.41.2.tmp", complete}, {".ortex-sittings.41.3.tmp", "x"}},
+         {{"Test.exe", complete}}},
+        {"the next free number is taken",
+         {{"Test.exe", "earlier"}, {"Test-2.exe", "two"}, {".Test.txt.41.2.tmp", complete}},
+         {{"Test.exe", "earlier"}, {"Test-2.exe", "two"}, {"Test-3.exe", complete}}},
+        {"names the lesson does not write stay",
+         {{".Test.txt.x.tmp", "x"}, {".Test.txt.41.tmp", "x"}, {"Test.txt.41.2.tmp", "x"}},
+         {{".Test.txt.x.tmp", "x"}, {".Test.txt.41.tmp", "x"}, {"Test.txt.41.2.tmp", "x"}}},
+    };
+    for (const TLeftoverCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Fresh();
+        for (const auto& [name, bytes] : c.Before) WriteBytes(Dir / name, bytes);
+        Log.RemoveLeftovers();
         EXPECT_EQ(Entries(Dir), c.After);
     }
+
+    // Results that cannot be kept (a full disk) stay in their temporary file, for the next try.
+    Fresh();
+    WriteBytes(Txt(), registration);
+    WriteBytes(Dir / ".Test.txt.41.2.tmp", complete);
+    fs::create_directory(Dir / ".Test.txt.41.3.tmp");
+    TStudentLog full(
+        [this] { return Dir.string(); },
+        [](TFileStep step) { return step == TFileStep::Link || step == TFileStep::Rename ? ENOSPC : 0; });
+    full.RemoveLeftovers();
+    EXPECT_EQ(ReadBytes(Dir / ".Test.txt.41.2.tmp"), complete);
+    EXPECT_TRUE(fs::is_directory(Dir / ".Test.txt.41.3.tmp")) << "only the lesson's own files are removed";
 }
 
 TEST_F(StudentLogTest, RenamesNeverReplaceAnExistingFile) {

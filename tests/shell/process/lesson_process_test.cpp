@@ -54,8 +54,9 @@ class TChild {
 public:
     // Starts argv in dir with the environment given as NAME=value overrides of this one's.
     // outFd, when not -1, becomes the child's descriptor childFd.
+    // beforeExec, when given, runs in the child in dir just before the program is started.
     TChild(const std::vector<std::string>& argv, const fs::path& dir, const std::vector<std::string>& overrides,
-           int outFd = -1, int childFd = -1, int stdoutFd = -1) {
+           int outFd = -1, int childFd = -1, int stdoutFd = -1, const std::function<void()>& beforeExec = {}) {
         std::vector<std::string> env;
         for (char** e = environ; *e != nullptr; ++e) {
             const std::string entry = *e;
@@ -77,6 +78,7 @@ public:
             if (outFd >= 0 && childFd >= 0 && outFd != childFd) dup2(outFd, childFd);
             if (stdoutFd >= 0) dup2(stdoutFd, STDOUT_FILENO);
             if (chdir(dir.c_str()) != 0) _exit(126);
+            if (beforeExec) beforeExec();
             execvpe(args[0], args.data(), envp.data());
             _exit(127);
         }
@@ -195,6 +197,28 @@ TEST_F(LessonProcessTest, KilledCopyLeavesNoStaleLock) {
     TChild next(Program, Dir, Offscreen);
     ASSERT_TRUE(WaitFor([&] { return LockHeld(Dir) || !next.Running(); }, 30s));
     EXPECT_TRUE(next.Running()) << "the next copy refused to run";
+    EXPECT_EQ(ReadBytes(Dir / "Test.txt"), Registration);
+}
+
+// A launcher that locks the lesson directory (a lock of its process, kept open across exec) and
+// then becomes the program: the program takes that lock over instead of taking it for another
+// copy's, gets past the lock and clears the directory's left-over temporary file; the directory
+// stays locked while it runs.
+TEST_F(LessonProcessTest, ProgramTakesOverTheLockALauncherTookBeforeExec) {
+    const fs::path leftover = Dir / ".Test.txt.1.1.tmp";
+    std::ofstream(leftover, std::ios::binary) << Registration;
+    TChild lesson(Program, Dir, Offscreen, -1, -1, -1, [] {
+        const int fd = open(LessonLockFileName, O_RDWR | O_CREAT, 0644);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        if (fd < 0 || fcntl(fd, F_SETLK, &lock) != 0) _exit(125);
+    });
+    EXPECT_TRUE(WaitFor([&] { return !fs::exists(leftover) || !lesson.Running(); }, 30s))
+        << "the program never got past the lock";
+    ASSERT_TRUE(lesson.Running());
+    EXPECT_FALSE(fs::exists(leftover));
+    EXPECT_TRUE(LockHeld(Dir));
     EXPECT_EQ(ReadBytes(Dir / "Test.txt"), Registration);
 }
 

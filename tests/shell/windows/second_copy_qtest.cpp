@@ -69,7 +69,8 @@ private slots:
     }
 
     // The lock file is made like any text file, and a name planted in its place is never
-    // followed: the lesson then runs without the lock rather than open another file.
+    // followed: the lesson then runs without the directory's lock, and says why, rather than
+    // open another file.
     void lockFileIsPlainAndAPlantedLinkIsNotFollowed() {
         QTemporaryDir dir;
         const QString lock = dir.filePath(QString::fromLatin1(LessonLockFileName));
@@ -87,8 +88,8 @@ private slots:
         const QString target = dir.filePath(QStringLiteral("somebody's file"));
         QVERIFY(QFile::link(target, lock));
         const TLessonLock planted(dir.path().toStdString());
-        QVERIFY(!planted.Held());
         QVERIFY(!planted.HeldByAnotherCopy());
+        QVERIFY(QString::fromStdString(planted.Problem()).contains(QStringLiteral("символическая ссылка")));
         QVERIFY(!QFileInfo::exists(target));
     }
 };

@@ -10,6 +10,7 @@
 #include "platform/picture.h"
 #include "shell/Unit1.h"
 #include "shell/Unit9.h"
+#include "shell/sitting_record.h"
 
 using namespace ortex;
 using ortex::testing::Find;
@@ -76,18 +77,50 @@ private slots:
                  QByteArray("\xC8\xE2\xE0\xED\xEE\xE2\r\n\xCF\xB8\xF2\xF0\r\n\xD2\xCA-51\r\n"));
     }
 
-    void logThatCannotBeCreatedShowsTheErrorBoxAfterTheMenuReplacedTheCover() {
+    // No lesson runs without its log: a registration whose log cannot be written shows the error
+    // and leaves the student on the registration panel, the menu locked, to try again.
+    void logThatCannotBeCreatedKeepsTheStudentOnTheRegistrationPanel() {
         TLessonFixture fixture;
         // A directory in the log's place makes its creation fail.
         QVERIFY(QDir().mkdir(fixture.Path("Test.txt")));
         TForm1* form = fixture.Lesson->Form1;
         form->Show();
         Click(Find<QWidget>(form, "EffectButton10"));
+        testing::TypeText(Find<QLineEdit>(form, "Edit1"), QStringLiteral("Иванов"));
         Click(Find<QWidget>(form, "EffectButton11"));
         QCOMPARE(fixture.Boxes.size(), size_t(1));
         QCOMPARE(fixture.Boxes[0].Kind, TBoxKind::Error);
+        QVERIFY2(fixture.Boxes[0].Text.contains("Test.txt"), qPrintable(fixture.Boxes[0].Text));
+        QVERIFY(Find<QWidget>(form, "Panel1")->isVisible());
+        QVERIFY(Find<QWidget>(form, "Panel4")->isVisible());
+        QVERIFY(!Find<QWidget>(form, "EffectButton1")->isVisible());
+        QVERIFY(!fixture.Lesson->State.Unlocked[csIntro]);
+        QCOMPARE(Find<QLineEdit>(form, "Edit1")->text(), QStringLiteral("Иванов"));
+
+        QVERIFY(QDir().rmdir(fixture.Path("Test.txt")));
+        Click(Find<QWidget>(form, "EffectButton11"));
+        QCOMPARE(fixture.Boxes.size(), size_t(1));
+        QCOMPARE(fixture.ReadFile("Test.txt"), QByteArray("\xC8\xE2\xE0\xED\xEE\xE2\r\n\r\n\r\n"));
         QVERIFY(!Find<QWidget>(form, "Panel1")->isVisible());
         QVERIFY(Find<QWidget>(form, "EffectButton1")->isVisible());
+    }
+
+    // The log is written but its sitting record is not: the menu opens all the same, and the
+    // student is told in an information box.
+    void sittingRecordThatCannotBeWrittenIsToldAndTheLessonGoesOn() {
+        TLessonFixture fixture;
+        QVERIFY(QDir().mkdir(fixture.Path(QString::fromLatin1(SittingsFileName))));
+        TForm1* form = fixture.Lesson->Form1;
+        form->Show();
+        Click(Find<QWidget>(form, "EffectButton10"));
+        Click(Find<QWidget>(form, "EffectButton11"));
+        QCOMPARE(fixture.ReadFile("Test.txt"), QByteArray("\r\n\r\n\r\n"));
+        QVERIFY(!Find<QWidget>(form, "Panel1")->isVisible());
+        QVERIFY(Find<QWidget>(form, "EffectButton1")->isVisible());
+        QCOMPARE(fixture.Boxes.size(), size_t(1));
+        QCOMPARE(fixture.Boxes[0].Kind, TBoxKind::Info);
+        QVERIFY2(fixture.Boxes[0].Text.contains(QString::fromLatin1(SittingsFileName)),
+                 qPrintable(fixture.Boxes[0].Text));
     }
 
     void helpPanelKeepsItsCaptionAndReopensInTheViewItWasClosedIn() {

@@ -14,7 +14,7 @@ DESTDIR="$root" cmake --install "$build" >"$root.log" 2>&1 || { cat "$root.log" 
 rm -f "$root.log"
 app=ru.ortex.MultiplexerLesson
 
-for program in "$bindir/ortex" "$bindir/ortex-results" "$libexecdir/ortex/ortex"; do
+for program in "$bindir/ortex" "$bindir/ortex-results" "$bindir/ortex-teacher" "$libexecdir/ortex/ortex"; do
   [ -x "$root$program" ] || fail "$program is not an installed program"
 done
 "$root$bindir/ortex-results" --version | grep -q '^ortex-results ' || fail "the installed ortex-results does not run"
@@ -37,6 +37,9 @@ exec_command="$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")"
 [ -x "$root$bindir/$exec_command" ] || fail "the desktop entry starts «$exec_command», which is not installed"
 grep -qx "Icon=$app" "$desktop" || fail "the desktop entry names another icon"
 grep -q '^Name=Ортекс' "$desktop" && grep -q '^Comment=Лабораторно' "$desktop" || fail "no Russian Name and Comment"
+teacher_desktop="$root$datadir/applications/ru.ortex.Results.desktop"
+desktop-file-validate "$teacher_desktop" || fail "desktop-file-validate refuses the teacher's desktop entry"
+grep -q '^Exec=ortex-teacher' "$teacher_desktop" || fail "the teacher's entry starts another program"
 
 for size in 16 32 48 128; do
   icon="$root$datadir/icons/hicolor/${size}x${size}/apps/$app.png"
@@ -57,8 +60,9 @@ done
 # Nothing else: every installed file lies in one of the places above.
 while IFS= read -r -d '' file; do
   case "${file#"$root"}" in
-    "$bindir"/ortex | "$bindir"/ortex-results | "$libexecdir"/ortex/* | "$datadir"/ortex/* | \
-    "$sysconfdir"/ortex/launcher.conf | "$datadir"/applications/$app.desktop | \
+    "$bindir"/ortex | "$bindir"/ortex-results | "$bindir"/ortex-teacher | "$libexecdir"/ortex/* | \
+    "$datadir"/ortex/* | "$sysconfdir"/ortex/launcher.conf | "$datadir"/applications/$app.desktop | \
+    "$datadir"/applications/ru.ortex.Results.desktop | \
     "$datadir"/icons/hicolor/*/apps/$app.png | "$datadir"/metainfo/$app.metainfo.xml | \
     "$mandir"/man1/ortex.1.gz | "$mandir"/man1/ortex-results.1.gz | "$docdir"/*) ;;
     /appstream.log) ;;

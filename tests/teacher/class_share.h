@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,63 +29,62 @@ struct TPupil {
     int Minutes = 40;                     // registration to results
 };
 
-// Writes the pupil's sitting into the lesson directory `dir` as the lesson does: "Test.txt" at
-// registration (an earlier complete log kept as "Test-N.exe"), the results added and the file
-// renamed "Test.exe", and the sitting's line in ".ortex-sittings". Times are written at +03:00.
+inline std::string ReadShareFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The lesson's log writer of each directory, as the lesson keeps one for its run: the results
+// are only ever added to the registration the same writer made.
+inline TStudentLog* OpenShareLog(const std::filesystem::path& dir, bool restart) {
+    static std::map<std::string, std::unique_ptr<TStudentLog>> logs;
+    std::unique_ptr<TStudentLog>& log = logs[dir.string()];
+    if (restart || !log) log = std::make_unique<TStudentLog>([dir] { return dir.string(); });
+    return log.get();
+}
+
+// The lesson writes its sitting's times in the computer's own zone; the share's are set to
+// +03:00 so that what the window shows does not depend on the zone the tests run in.
+inline void SetLastSittingTimes(const std::filesystem::path& dir, std::time_t registered,
+                                std::optional<std::time_t> finished) {
+    std::vector<TSitting> sittings = ParseSittings(ReadShareFile(dir / SittingsFileName));
+    if (sittings.empty()) return;
+    sittings.back().Registered = FormatSittingTime(registered, 3 * 3600);
+    if (finished) sittings.back().Finished = FormatSittingTime(*finished, 3 * 3600);
+    std::ofstream(dir / SittingsFileName, std::ios::binary) << FormatSittings(sittings);
+}
+
+// Writes the pupil's sitting into the lesson directory `dir` with the lesson's own log writer:
+// "Test.txt" at registration (an earlier complete log kept as "Test-N.exe"), the results added
+// and the file renamed "Test.exe", and the sitting's line in ".ortex-sittings".
 inline void WriteSitting(const std::filesystem::path& dir, const TPupil& pupil) {
-    namespace fs = std::filesystem;
-    fs::create_directories(dir);
+    std::filesystem::create_directories(dir);
     TCourseState state([] { return std::string(); });
     state.SetRegistration(pupil.Surname, pupil.FirstName, pupil.Group);
-    TStudentLog log([dir] { return dir.string(); });
+    TStudentLog& log = *OpenShareLog(dir, true);
     log.Start(state);
-    const fs::path written = pupil.Attempts ? dir / "Test.exe" : dir / "Test.txt";
+    std::optional<std::time_t> finished;
     if (pupil.Attempts) {
         state.QuizAttempts = *pupil.Attempts;
         state.TestAttempts = pupil.TestStarts;
         log.AppendResults(state, pupil.Correct);
+        finished = pupil.Registered + pupil.Minutes * 60;
     }
-    std::ifstream in(written, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-
-    const fs::path recordPath = dir / SittingsFileName;
-    std::vector<TSitting> sittings;
-    if (std::ifstream record{recordPath, std::ios::binary}) {
-        sittings = ParseSittings(
-            std::string((std::istreambuf_iterator<char>(record)), std::istreambuf_iterator<char>()));
-    }
-    TSitting sitting;
-    static unsigned serial = 0;  // ids differ as the lesson's drawn ones do
-    char id[33];
-    std::snprintf(id, sizeof id, "%032x", ++serial);
-    sitting.Id = id;
-    sitting.Registered = FormatSittingTime(pupil.Registered, 3 * 3600);
-    if (pupil.Attempts) sitting.Finished = FormatSittingTime(pupil.Registered + pupil.Minutes * 60, 3 * 3600);
-    sitting.LogSha256 = Sha256Hex(bytes);
-    sittings.push_back(sitting);
-    std::ofstream(recordPath, std::ios::binary) << FormatSittings(sittings);
+    SetLastSittingTimes(dir, pupil.Registered, finished);
 }
 
-// Adds the results to the registration in `dir` as the lesson does at the end of the test, and
-// updates its sitting (the last line of the record) to the complete log and its finishing time.
+// Adds the results to the registration last written in `dir`, as the lesson does at the end of
+// the test, and sets its sitting's finishing time.
 inline void FinishSitting(const std::filesystem::path& dir, const std::array<uint8_t, 6>& attempts,
                           uint8_t starts, uint8_t correct, int minutes = 40) {
-    namespace fs = std::filesystem;
-    auto read = [](const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    };
-    std::vector<TSitting> sittings = ParseSittings(read(dir / SittingsFileName));
+    const std::vector<TSitting> before = ParseSittings(ReadShareFile(dir / SittingsFileName));
     TCourseState state([] { return std::string(); });
-    TStudentLog log([dir] { return dir.string(); });
     state.QuizAttempts = attempts;
     state.TestAttempts = starts;
-    log.AppendResults(state, correct);
-    if (sittings.empty()) return;
-    TSitting& last = sittings.back();
-    last.LogSha256 = Sha256Hex(read(fs::exists(dir / "Test.txt") ? dir / "Test.txt" : dir / "Test.exe"));
-    last.Finished = FormatSittingTime(*ParseSittingTime(last.Registered) + minutes * 60, 3 * 3600);
-    std::ofstream(dir / SittingsFileName, std::ios::binary) << FormatSittings(sittings);
+    OpenShareLog(dir, false)->AppendResults(state, correct);
+    if (before.empty()) return;
+    const std::time_t registered = *ParseSittingTime(before.back().Registered);
+    SetLastSittingTimes(dir, registered, registered + minutes * 60);
 }
 
 // The class of the window's tests: two groups, every status, a kept older log, a log

@@ -6,7 +6,9 @@
 #include <QLocale>
 #include <QTimer>
 #include <csignal>
+#include <cstddef>
 #include <functional>
+#include <iterator>
 #include <utility>
 
 #include "bench/Unit4.h"
@@ -75,8 +77,7 @@ constexpr TWindowSteps OtherWindows[] = {
 
 void InitLessonResources() { InitResourcesOutsideNamespace(); }
 
-TLesson::TLesson()
-    : Format(SystemFormat()), State([] { return WorkDir(); }), Log([] { return WorkDir(); }) {
+TLesson::TLesson() : Format(SystemFormat()), State([] { return WorkDir(); }), Log([] { return WorkDir(); }) {
     InstallAccessibility();
     InstallRussianQtTexts();
 }
@@ -93,19 +94,20 @@ void TLesson::CreateMainWindow() {
     Application().SetMainForm(Form1);
 }
 
+// Two steps a window: step 2k builds OtherWindows[k], step 2k + 1 runs its creation handler.
+constexpr std::size_t OtherWindowSteps = 2 * std::size(OtherWindows);
+
 bool TLesson::CreateNextStep() {
-    // Each step is marked done before it runs, so that a call from inside it (an error box's loop)
-    // goes on with the next step instead of repeating it.
-    if (FHandlerPending) {
-        FHandlerPending = false;
-        OtherWindows[FNextWindow - 3].Created(*this);
-        return true;
-    }
-    if (FNextWindow > 12) return false;
-    FHandlerPending = true;
-    OtherWindows[FNextWindow++ - 2].Build(*this);
+    if (FNextStep >= OtherWindowSteps) return false;
+    // Counted before it runs, so that a call from inside the step (an error box's loop) goes on
+    // with the next step instead of repeating this one.
+    const std::size_t step = FNextStep++;
+    const TWindowSteps& window = OtherWindows[step / 2];
+    (step % 2 == 0 ? window.Build : window.Created)(*this);
     return true;
 }
+
+bool TLesson::AllWindowsCreated() const { return FNextStep >= OtherWindowSteps; }
 
 void TLesson::CreateOtherWindows() {
     while (CreateNextStep()) {
@@ -113,30 +115,9 @@ void TLesson::CreateOtherWindows() {
 }
 
 void TLesson::DestroyWindows() {
-    delete Form12;
-    delete Form11;
-    delete Form10;
-    delete Form9;
-    delete Form8;
-    delete Form7;
-    delete Form6;
-    delete Form5;
-    delete Form4;
-    delete Form3;
-    delete Form2;
-    delete Form1;
-    Form1 = nullptr;
-    Form2 = nullptr;
-    Form3 = nullptr;
-    Form4 = nullptr;
-    Form5 = nullptr;
-    Form6 = nullptr;
-    Form7 = nullptr;
-    Form8 = nullptr;
-    Form9 = nullptr;
-    Form10 = nullptr;
-    Form11 = nullptr;
-    Form12 = nullptr;
+    // The reverse of the creation order; each pointer is cleared with its window.
+    auto destroy = [](auto*&... forms) { ((delete forms, forms = nullptr), ...); };
+    destroy(Form12, Form11, Form10, Form9, Form8, Form7, Form6, Form5, Form4, Form3, Form2, Form1);
 }
 
 namespace {
@@ -153,7 +134,8 @@ public:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Paint && !FPosted) {
             FPosted = true;
-            QMetaObject::invokeMethod(this, [this] { Run(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { Run(); }, Qt::QueuedConnection);
         }
         return false;
     }
@@ -184,7 +166,8 @@ public:
 
 private:
     void Later(void (TWindowBuilder::*step)()) {
-        QMetaObject::invokeMethod(this, [this, step] { (this->*step)(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, step] { (this->*step)(); }, Qt::QueuedConnection);
     }
 
     void Next() {
@@ -220,8 +203,9 @@ int RunLesson(QObject* firstPaintProbe, std::function<void()> windowsBuilt) {
     // One lesson per directory: a second copy would write its student's lines into the same log.
     const TLessonLock lock(WorkDir());
     if (lock.HeldByAnotherCopy()) {
-        ShowInfoBox(QStringLiteral("В этой папке уже идет занятие: программа \"Ортекс\" уже запущена. "
-                                   "Вторая копия закрывается, журнал занятия не изменен."));
+        ShowInfoBox(
+            QStringLiteral("В этой папке уже идет занятие: программа \"Ортекс\" уже запущена. "
+                           "Вторая копия закрывается, журнал занятия не изменен."));
         return SecondCopyExitCode;
     }
     // The lesson runs without the directory's lock (the student is told why), watched by the

@@ -1,6 +1,7 @@
 // The composition of one lesson's run: the shared models and the twelve windows.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -64,13 +65,12 @@ struct TLesson {
     void CreateMainWindow();
     bool CreateNextStep();
     void CreateOtherWindows();
-    bool AllWindowsCreated() const { return FNextWindow > 12 && !FHandlerPending; }
+    bool AllWindowsCreated() const;
     // Destroys the windows in the reverse order (at the end of the run).
     void DestroyWindows();
 
 private:
-    int FNextWindow = 2;           // the number of the next window to build
-    bool FHandlerPending = false;  // the window built last still waits for its creation handler
+    std::size_t FNextStep = 0;  // the next of the other windows' creation steps
 };
 
 // Makes the pictures stored with the windows available (the resources of the window library).

@@ -14,11 +14,6 @@ set(ORTEX_DEB_VERSION "${PROJECT_VERSION}-${ORTEX_DEB_RELEASE}")
 set(ortex_packaging "${PROJECT_SOURCE_DIR}/packaging")
 set(ortex_generated "${PROJECT_BINARY_DIR}/packaging")
 
-# The launcher with the installed places written in.
-set(ORTEX_PROGRAM "${CMAKE_INSTALL_FULL_LIBEXECDIR}/ortex/ortex")
-set(ORTEX_CONTENT "${CMAKE_INSTALL_FULL_DATADIR}/ortex")
-set(ORTEX_CONFIG "${CMAKE_INSTALL_FULL_SYSCONFDIR}/ortex/launcher.conf")
-configure_file("${ortex_packaging}/ortex-launcher.in" "${ortex_generated}/ortex" @ONLY)
 configure_file("${ortex_packaging}/${ORTEX_APP_ID}.metainfo.xml" "${ortex_generated}/${ORTEX_APP_ID}.metainfo.xml"
                @ONLY)
 configure_file("${ortex_packaging}/changelog" "${ortex_generated}/changelog.Debian" @ONLY)
@@ -39,7 +34,7 @@ add_custom_target(ortex_packaging_files ALL DEPENDS ${ortex_compressed})
 
 install(TARGETS ortex RUNTIME DESTINATION "${CMAKE_INSTALL_LIBEXECDIR}/ortex")
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/content/html" DESTINATION "${CMAKE_INSTALL_LIBEXECDIR}/ortex")
-install(PROGRAMS "${ortex_generated}/ortex" DESTINATION "${CMAKE_INSTALL_BINDIR}")
+install(TARGETS ortex-launcher RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 install(TARGETS ortex-results RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/content/HTML" "${PROJECT_SOURCE_DIR}/content/Рисунки"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/ortex")

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <grp.h>
 #include <optional>
 #include <pwd.h>
@@ -105,9 +106,12 @@ void MakePrivateBase(const std::string& base) {
 }
 
 [[noreturn]] void Launch(const std::string& own) {
-    const std::string configPath = own + "/" ORTEX_LAUNCHER_CONFIG;
-    const std::string program = own + "/" ORTEX_LAUNCHER_PROGRAM;
-    const std::string content = own + "/" ORTEX_LAUNCHER_CONTENT;
+    const auto place = [&own](const char* relative) {
+        return (std::filesystem::path(own) / relative).lexically_normal().string();
+    };
+    const std::string configPath = place(ORTEX_LAUNCHER_CONFIG);
+    const std::string program = place(ORTEX_LAUNCHER_PROGRAM);
+    const std::string content = place(ORTEX_LAUNCHER_CONTENT);
     const TLauncherConfig config = ReadLauncherConfig(configPath);
     // The lesson writes its files with 0666 less the umask: as readable as its directory,
     // whatever umask the student's session has.

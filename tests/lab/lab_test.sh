@@ -14,6 +14,7 @@ build="$1" bindir="$2" links="${3:-}"
 tag="x$$"
 teachers="ortt$tag" teacher="ortp$tag"
 students=("orta$tag" "ortb$tag" "ortc$tag")
+rm -rf "$build/tests/lab/shots"
 umasks=(022 027 077)
 work="$(mktemp -d)"
 chmod 0755 "$work"
@@ -94,8 +95,9 @@ register() {
   xdotool mousemove --window "$window" 616 420 click 1
   for _ in $(seq 50); do [ -s "$lesson/Test.txt" ] && break; sleep 0.1; done
   [ -s "$lesson/Test.txt" ] || fail "$student: no Test.txt in $lesson after registering"
-  [ "$(stat -c %G "$lesson/Test.txt")" = "$teachers" ] || fail "$student: Test.txt has group $(stat -c %G "$lesson/Test.txt")"
-  import -window root "$work/$student.png" 2>/dev/null
+  [ "$(stat -c %a:%G "$lesson/Test.txt")" = "640:$teachers" ] ||
+    fail "$student (umask $mask): Test.txt is $(stat -c %a:%G "$lesson/Test.txt")"
+  mkdir -p "$build/tests/lab/shots" && import -window root "$build/tests/lab/shots/$student.png" 2>/dev/null
   kill "$pid"
   wait "$pid" 2>/dev/null
 }

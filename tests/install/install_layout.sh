@@ -4,8 +4,10 @@
 # desktop entry, icons at every size, metainfo, the log's MIME type and manual pages that their
 # validators accept, the documentation for teachers, and programs built with Debian's hardening.
 # Usage: install_layout.sh <build> <source> <bindir> <libexecdir> <datadir> <sysconfdir> <mandir> <docdir>
+#                          <fortified: yes when the build fortifies libc calls>
 set -euo pipefail
 build="$1" source="$2" bindir="$3" libexecdir="$4" datadir="$5" sysconfdir="$6" mandir="$7" docdir="$8"
+fortified="$9"
 root="$(mktemp -d)"
 trap 'rm -rf "$root"' EXIT
 failures=0
@@ -46,7 +48,10 @@ for program in "$bindir/ortex" "$bindir/ortex-results" "$libexecdir/ortex/ortex"
   grep -q GNU_RELRO <<<"$(readelf -lW "$elf")" || fail "$program has no read-only relocations"
   grep -Eq 'FLAGS.*(BIND_NOW|NOW)' <<<"$(readelf -dW "$elf")" || fail "$program does not bind at start-up"
 done
-grep -q '__[a-z]*_chk' <<<"$(readelf --dyn-syms -W "$launcher")" || fail "the launcher calls no fortified function"
+if [ "$fortified" = yes ]; then
+  grep -v __stack_chk <<<"$(readelf --dyn-syms -W "$launcher")" | grep -Eq '__[a-z]+_chk@' ||
+    fail "the launcher calls no fortified function"
+fi
 
 desktop="$root$datadir/applications/$app.desktop"
 desktop-file-validate "$desktop" || fail "desktop-file-validate refuses the desktop entry"

@@ -61,10 +61,18 @@ enum class TDisplay { None, X, Other };
 TDisplay FindDisplay() {
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     if (platform != nullptr && *platform != '\0' && std::strncmp(platform, "xcb", 3) != 0) return TDisplay::Other;
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const bool connected = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    return connected ? TDisplay::X : TDisplay::None;
+    if (const char* display = std::getenv("DISPLAY"); display == nullptr || *display == '\0') return TDisplay::None;
+    // A busy X server drops some of many connections made at once; a second try a moment later
+    // gets through.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (attempt > 0) ::usleep(100'000);
+        xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+        const int error = xcb_connection_has_error(connection);
+        xcb_disconnect(connection);
+        if (error == 0) return TDisplay::X;
+        if (error != XCB_CONN_ERROR) break;
+    }
+    return TDisplay::None;
 }
 
 int Refuse(int argc, char** argv, const std::string& message) {

@@ -116,12 +116,20 @@ grep -qF "«$share/$c» занят другим пользователем; ур
   fail "the third student was not told of the taken name: $(cat "$work/$c.out")"
 [ "$(stat -c %U "$share/$c.2")" = "$c" ] || fail "$c.2 is not the third student's"
 
-# The teacher reads the whole class, every log once.
+# The teacher reads the whole class, every log once. What the tool may name and skip is the taken
+# name and the planted links, never entered; anything else skipped is a fault.
 status=0
 as "$teacher" 022 timeout 60 "$results" "$share" >"$work/class.txt" 2>"$work/class.err" || status=$?
-[ "$status" -eq 0 ] || fail "ortex-results as the teacher: status $status: $(cat "$work/class.err")"
+[ "$status" -le 1 ] || fail "ortex-results as the teacher: status $status: $(cat "$work/class.err")"
 for surname in Avdeev Borisov Chernov; do
   [ "$(grep -c "^$surname " "$work/class.txt")" -eq 1 ] || fail "$surname is not read once: $(cat "$work/class.txt")"
 done
+while IFS= read -r line; do
+  case $line in
+    "ortex-results: $share/$c: "* | "ortex-results: $share/everything: "* | "ortex-results: $share/$b/everything: "*) ;;
+    *) fail "the teacher's tool skipped more than the taken name and the links: $line" ;;
+  esac
+done <"$work/class.err"
+[ "$status" -eq 0 ] || [ -s "$work/class.err" ] || fail "status $status with nothing named"
 [ "$failures" -eq 0 ] || { cat "$work/class.txt" "$work/class.err" >&2; exit 1; }
 echo "lab: pass"

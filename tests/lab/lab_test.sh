@@ -20,16 +20,27 @@ work="$(mktemp -d)"
 chmod 0755 "$work"
 pids=()
 cleanup() {
-  local pid user
+  local status=$? pid user
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
   for user in "${students[@]}" "$teacher"; do
-    if getent passwd "$user" >/dev/null; then userdel "$user" 2>/dev/null || echo "could not remove user $user" >&2; fi
+    getent passwd "$user" >/dev/null || continue
+    # userdel refuses while the account runs anything: whatever of the accounts' own still runs
+    # after a failure is ended first, by process id.
+    for _ in $(seq 50); do
+      for pid in $(ps -o pid= -u "$user" 2>/dev/null); do kill "$pid" 2>/dev/null; done
+      userdel "$user" 2>/dev/null && break
+      sleep 0.1
+    done
+    getent passwd "$user" >/dev/null && { echo "FAIL: could not remove user $user" >&2; left=1; }
     if getent group "$user" >/dev/null; then groupdel "$user" 2>/dev/null; fi
   done
-  if getent group "$teachers" >/dev/null; then groupdel "$teachers" || echo "could not remove group $teachers" >&2; fi
+  if getent group "$teachers" >/dev/null; then groupdel "$teachers" || { echo "FAIL: could not remove group $teachers" >&2; left=1; }; fi
   rm -rf "$work"
+  [ "$left" -eq 0 ] || exit 1
+  exit "$status"
 }
+left=0
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
 failures=0
@@ -71,11 +82,18 @@ as() {
     env -i HOME="$work/home/$user" DISPLAY="$DISPLAY" PATH=/usr/bin:/bin LANG=C.UTF-8 \
     sh -c 'umask "$1"; shift; exec "$@"' sh "$mask" "$@"
 }
+# The same in place of a background subshell, so that its process id is the command's.
+as_exec() {
+  mkdir -p "$work/home/$1" && chown "$1" "$work/home/$1"
+  exec setpriv --reuid "$1" --regid "$(id -g "$1")" --init-groups \
+    env -i HOME="$work/home/$1" DISPLAY="$DISPLAY" PATH=/usr/bin:/bin LANG=C.UTF-8 \
+    sh -c 'umask "$1"; shift; exec "$@"' sh "$2" "${@:3}"
+}
 
 # Starts the lesson as a student and registers: «Начать работу», three fields, «Готово».
 register() {
   local student="$1" mask="$2" surname="$3" lesson="$4"
-  as "$student" "$mask" "$launcher" >"$work/$student.out" 2>&1 &
+  as_exec "$student" "$mask" "$launcher" >"$work/$student.out" 2>&1 &
   local pid=$!
   pids+=("$pid")
   local window=""

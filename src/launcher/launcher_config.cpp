@@ -1,11 +1,12 @@
 // The launcher's configuration file: lines "key = value", read as data.
 #include "launcher/launcher_config.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <fstream>
 #include <map>
 #include <sstream>
-#include <sys/stat.h>
 
 #include "platform/system_errors.h"
 
@@ -84,10 +85,14 @@ TLauncherConfig ParseLauncherConfig(const std::string& text, const std::string& 
             config.Base = WithoutTrailingSlashes(value);
         } else if (key == "mode") {
             const std::string digits = value.size() == 4 && value.front() == '0' ? value.substr(1) : value;
-            if (digits == "700") config.Mode = 0700;
-            else if (digits == "750") config.Mode = 0750;
-            else if (digits == "755") config.Mode = 0755;
-            else throw TLaunchError(where + "mode — одно из 0700, 0750, 0755, а не «" + value + "»");
+            if (digits == "700")
+                config.Mode = 0700;
+            else if (digits == "750")
+                config.Mode = 0750;
+            else if (digits == "755")
+                config.Mode = 0755;
+            else
+                throw TLaunchError(where + "mode — одно из 0700, 0750, 0755, а не «" + value + "»");
         } else {
             config.Group = value;
         }
@@ -99,8 +104,9 @@ TLauncherConfig ParseLauncherConfig(const std::string& text, const std::string& 
         }
         if (!seen.contains("mode")) config.Mode = 0750;
         if ((config.Mode & 0050) != 0050) {
-            throw TLaunchError(file + ", строка " + std::to_string(seen["mode"]) + ": mode 0700 закрывает каталог от группы «" +
-                               config.Group + "»: нужен 0750 или 0755");
+            throw TLaunchError(file + ", строка " + std::to_string(seen["mode"]) +
+                               ": mode 0700 закрывает каталог от группы «" + config.Group +
+                               "»: нужен 0750 или 0755");
         }
     }
     return config;
@@ -125,8 +131,8 @@ TLauncherConfig ReadLauncherConfig(const std::string& path) {
 unsigned LessonUmask(unsigned mode) { return 0777 & ~mode; }
 
 bool IsDirectoryName(const std::string& name) {
-    return !name.empty() && name.front() != '.' && name.front() != '-' && name.find('/') == std::string::npos &&
-           !HasControlCharacter(name);
+    return !name.empty() && name.front() != '.' && name.front() != '-' &&
+           name.find('/') == std::string::npos && !HasControlCharacter(name);
 }
 
 std::string ShellQuoted(const std::string& text) {

@@ -2,12 +2,13 @@
 // own directory in it.
 #include "launcher/lesson_place.h"
 
-#include <cerrno>
 #include <fcntl.h>
-#include <filesystem>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
 #include <vector>
 
 #include "launcher/launcher_config.h"
@@ -96,10 +97,12 @@ TLessonDirectory OpenLessonDirectory(int baseFd, const std::string& base, const 
             continue;
         }
         const int fd = ::openat(baseFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) throw TLaunchError("каталог урока «" + path + "» не открывается: " + SystemErrorText(errno));
+        if (fd < 0)
+            throw TLaunchError("каталог урока «" + path + "» не открывается: " + SystemErrorText(errno));
         if (::fstat(fd, &info) != 0 || info.st_uid != uid) {
             ::close(fd);
-            throw TLaunchError("каталог урока «" + path + "» подменён во время запуска; запустите урок ещё раз");
+            throw TLaunchError("каталог урока «" + path +
+                               "» подменён во время запуска; запустите урок ещё раз");
         }
         lesson.Fd = fd;
         lesson.Path = path;
@@ -107,13 +110,14 @@ TLessonDirectory OpenLessonDirectory(int baseFd, const std::string& base, const 
     }
     if (lesson.Fd < 0) {
         if (firstFree.empty()) {
-            throw TLaunchError("в «" + base + "» нет свободного имени для каталога урока пользователя «" + user +
-                               "»: все заняты другими");
+            throw TLaunchError("в «" + base + "» нет свободного имени для каталога урока пользователя «" +
+                               user + "»: все заняты другими");
         }
         const std::string path = InBase(base, firstFree);
         if (::mkdirat(baseFd, firstFree.c_str(), mode) != 0) {
             if (errno == EEXIST) {
-                throw TLaunchError("каталог урока «" + path + "» занят во время запуска; запустите урок ещё раз");
+                throw TLaunchError("каталог урока «" + path +
+                                   "» занят во время запуска; запустите урок ещё раз");
             }
             throw TLaunchError("не удаётся создать каталог урока «" + path + "»: " + SystemErrorText(errno));
         }
@@ -121,7 +125,8 @@ TLessonDirectory OpenLessonDirectory(int baseFd, const std::string& base, const 
         struct stat info {};
         if (fd < 0 || ::fstat(fd, &info) != 0 || info.st_uid != uid) {
             if (fd >= 0) ::close(fd);
-            throw TLaunchError("каталог урока «" + path + "» подменён во время запуска; запустите урок ещё раз");
+            throw TLaunchError("каталог урока «" + path +
+                               "» подменён во время запуска; запустите урок ещё раз");
         }
         lesson.Fd = fd;
         lesson.Path = path;
@@ -139,8 +144,9 @@ TLessonDirectory OpenLessonDirectory(int baseFd, const std::string& base, const 
             const int fd = lesson.Fd;
             lesson.Fd = -1;
             ::close(fd);
-            throw TLaunchError("каталог урока «" + lesson.Path + "» создан до настройки общего каталога: группа «" +
-                               teachers->Name + "» не может читать его журналы. Исправляет администратор: chgrp -R " +
+            throw TLaunchError("каталог урока «" + lesson.Path +
+                               "» создан до настройки общего каталога: группа «" + teachers->Name +
+                               "» не может читать его журналы. Исправляет администратор: chgrp -R " +
                                ShellQuoted(teachers->Name) + " " + dir + " && chmod -R g+rX,go-w " + dir +
                                " && chmod g+s " + dir);
         }

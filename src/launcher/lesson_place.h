@@ -2,9 +2,10 @@
 // own directory in it.
 #pragma once
 
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
-#include <sys/types.h>
 
 namespace ortex {
 

@@ -1,20 +1,21 @@
 // The launcher the desktop entry starts: gives the student a lesson directory of their own, lays
 // the course content out in it afresh and runs the lesson program there, where it writes its log.
 // Its messages reach the student in any locale: on the terminal and in the program's own error box.
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
 #include <QApplication>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <grp.h>
 #include <optional>
-#include <pwd.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <xcb/xcb.h>
 
 #include "launcher/launcher_config.h"
 #include "launcher/lesson_place.h"
@@ -36,7 +37,8 @@ const char* const HelpText =
     "Запускает лабораторное занятие «Изучение гибкого мультиплексора»: выбирает каталог урока\n"
     "пользователя (<база>/<имя пользователя>), раскладывает в нём свежую копию содержимого урока\n"
     "(HTML/ и Рисунки/) и запускает программу урока; журнал Test.txt (Test.exe) пишется туда же.\n"
-    "База и группа преподавателей задаются в " ORTEX_LAUNCHER_CONFIG_NAME ";\n"
+    "База и группа преподавателей задаются в " ORTEX_LAUNCHER_CONFIG_NAME
+    ";\n"
     "без настроек база — ~/.local/share/ortex. Подробно: man ortex.\n"
     "\n"
     "  --help     показать эту справку и выйти\n"
@@ -60,8 +62,10 @@ enum class TDisplay { None, X, Other };
 // than X is chosen (such as offscreen, where nobody sees a window).
 TDisplay FindDisplay() {
     const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (platform != nullptr && *platform != '\0' && std::strncmp(platform, "xcb", 3) != 0) return TDisplay::Other;
-    if (const char* display = std::getenv("DISPLAY"); display == nullptr || *display == '\0') return TDisplay::None;
+    if (platform != nullptr && *platform != '\0' && std::strncmp(platform, "xcb", 3) != 0)
+        return TDisplay::Other;
+    if (const char* display = std::getenv("DISPLAY"); display == nullptr || *display == '\0')
+        return TDisplay::None;
     // A busy X server drops some of many connections made at once; a second try a moment later
     // gets through.
     for (int attempt = 0; attempt < 5; ++attempt) {
@@ -104,7 +108,7 @@ std::string UserDataBase() {
 
 // Creates the user's own base and the directories above it, private to the user.
 void MakePrivateBase(const std::string& base) {
-    for (size_t slash = base.find('/', 1); ; slash = base.find('/', slash + 1)) {
+    for (size_t slash = base.find('/', 1);; slash = base.find('/', slash + 1)) {
         const std::string prefix = base.substr(0, slash);
         if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
             throw TLaunchError("не удаётся создать каталог «" + prefix + "»: " + SystemErrorText(errno));
@@ -128,13 +132,15 @@ void MakePrivateBase(const std::string& base) {
     const passwd* account = ::getpwuid(::getuid());
     if (account == nullptr) throw TLaunchError("не удаётся узнать имя пользователя");
     const std::string user = account->pw_name;
-    if (!IsDirectoryName(user)) throw TLaunchError("имя пользователя «" + user + "» не годится для имени каталога");
+    if (!IsDirectoryName(user))
+        throw TLaunchError("имя пользователя «" + user + "» не годится для имени каталога");
 
     std::optional<TTeachers> teachers;
     if (!config.Group.empty()) {
         const group* entry = ::getgrnam(config.Group.c_str());
         if (entry == nullptr) {
-            throw TLaunchError("группы преподавателей «" + config.Group + "» из «" + configPath + "» нет в системе");
+            throw TLaunchError("группы преподавателей «" + config.Group + "» из «" + configPath +
+                               "» нет в системе");
         }
         teachers = TTeachers{config.Group, entry->gr_gid};
     }
@@ -145,20 +151,22 @@ void MakePrivateBase(const std::string& base) {
     const int baseFd = ::open(base.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (baseFd < 0) {
         if (errno == ENOENT) {
-            const std::string recipe = teachers ? "install -d -m 3773 -o root -g " + ShellQuoted(teachers->Name) + " "
-                                                : "install -d -m 1777 -o root ";
-            throw TLaunchError("базовый каталог «" + base + "» не существует. Его создаёт администратор: " + recipe +
-                               ShellQuoted(base));
+            const std::string recipe =
+                teachers ? "install -d -m 3773 -o root -g " + ShellQuoted(teachers->Name) + " "
+                         : "install -d -m 1777 -o root ";
+            throw TLaunchError("базовый каталог «" + base +
+                               "» не существует. Его создаёт администратор: " + recipe + ShellQuoted(base));
         }
         throw TLaunchError("базовый каталог «" + base + "» недоступен: " + SystemErrorText(errno));
     }
     if (shared) CheckSharedBase(baseFd, base, teachers);
 
-    const TLessonDirectory lesson = OpenLessonDirectory(baseFd, base, user, ::getuid(), config.Mode, teachers);
+    const TLessonDirectory lesson =
+        OpenLessonDirectory(baseFd, base, user, ::getuid(), config.Mode, teachers);
     ::close(baseFd);
     if (!lesson.Taken.empty()) {
-        std::fprintf(stderr, "ortex: «%s» занят другим пользователем; урок идёт в «%s»\n", lesson.Taken.c_str(),
-                     lesson.Path.c_str());
+        std::fprintf(stderr, "ortex: «%s» занят другим пользователем; урок идёт в «%s»\n",
+                     lesson.Taken.c_str(), lesson.Path.c_str());
     }
     // From here on only names relative to the directory entered: what was checked is what is used.
     if (::fchdir(lesson.Fd) != 0) {
@@ -171,8 +179,9 @@ void MakePrivateBase(const std::string& base) {
         // directory alone. The program takes the lock again as its own once it runs.
         const TLessonLock lock(".");
         if (lock.HeldByAnotherCopy()) {
-            throw TLaunchError("в каталоге урока «" + lesson.Path +
-                               "» уже идёт занятие: программа «Ортекс» уже запущена, вторая копия не запускается");
+            throw TLaunchError(
+                "в каталоге урока «" + lesson.Path +
+                "» уже идёт занятие: программа «Ортекс» уже запущена, вторая копия не запускается");
         }
         if (!lock.Held()) {
             throw TLaunchError("каталог урока «" + lesson.Path + "» не удаётся занять: «" + lesson.Path +
@@ -199,13 +208,15 @@ int main(int argc, char** argv) {
             std::printf("ortex %s\n", ORTEX_VERSION);
             return std::fflush(stdout) == 0 ? 0 : ExitFailure;
         }
-        std::fprintf(stderr, "ortex: неизвестный параметр «%s»; справка: ortex --help\n", argv[option == "--help" || option == "-h" || option == "--version" ? 2 : 1]);
+        std::fprintf(stderr, "ortex: неизвестный параметр «%s»; справка: ortex --help\n",
+                     argv[option == "--help" || option == "-h" || option == "--version" ? 2 : 1]);
         return ExitUsage;
     }
     if (FindDisplay() == TDisplay::None) {
-        std::fputs("ortex: нет графического дисплея (DISPLAY не задан или X-сервер недоступен); "
-                   "урок запускается только в графическом сеансе\n",
-                   stderr);
+        std::fputs(
+            "ortex: нет графического дисплея (DISPLAY не задан или X-сервер недоступен); "
+            "урок запускается только в графическом сеансе\n",
+            stderr);
         return ExitFailure;
     }
     try {

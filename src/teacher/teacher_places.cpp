@@ -7,16 +7,11 @@
 
 #include <cerrno>
 
+#include "launcher/launcher_config.h"
+
 namespace ortex {
 
 namespace {
-
-std::string_view Trim(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
-}
 
 // The configuration is a few lines; a larger or unusual file is not read whole.
 std::string ReadSmallFile(const std::string& path) {
@@ -40,18 +35,13 @@ std::string ReadSmallFile(const std::string& path) {
 }  // namespace
 
 std::string LauncherBase(std::string_view configText) {
-    std::string base;
-    while (!configText.empty()) {
-        const auto end = configText.find('\n');
-        const std::string_view line = Trim(configText.substr(0, end));
-        configText = end == std::string_view::npos ? std::string_view() : configText.substr(end + 1);
-        if (line.empty() || line[0] == '#') continue;
-        const auto equals = line.find('=');
-        if (equals == std::string_view::npos) continue;
-        if (Trim(line.substr(0, equals)) == "base") base = std::string(Trim(line.substr(equals + 1)));
+    // The launcher's own reader: a configuration the launcher refuses names no base for it either.
+    try {
+        const std::string base = ParseLauncherConfig(std::string(configText), "launcher.conf").Base;
+        return !base.empty() && base[0] == '/' ? base : std::string();
+    } catch (const TLaunchError&) {
+        return {};
     }
-    // The launcher takes only an absolute base.
-    return !base.empty() && base[0] == '/' ? base : std::string();
 }
 
 std::string DefaultClassFolder(const std::string& configPath, const std::string& dataHome,

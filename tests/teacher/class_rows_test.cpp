@@ -160,7 +160,8 @@ TEST(TeacherPlaces, TheLaunchersBaseIsTakenAsTheLauncherTakesIt) {
         {"# comment\n  base=/srv/class 1 \r\nmode = 0750\n", "/srv/class 1"},
         {"#base = /srv/ortex\n", ""},
         {"base = srv/ortex\n", ""},
-        {"base = /a\nbase = /b", "/b"},
+        {"base = /a\nbase = /b", ""},
+        {"base = /srv/ortex # the lab's share\n", ""},
         {"", ""},
     };
     for (const auto& [text, base] : cases) EXPECT_EQ(LauncherBase(text), base) << text;

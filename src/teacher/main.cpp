@@ -2,11 +2,16 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <xcb/xcb.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
 #include <QTimer>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "platform/qt_texts.h"
 #include "teacher/teacher_places.h"
@@ -24,9 +29,47 @@ std::string UserName() {
     return name != nullptr ? name : "";
 }
 
+// The window needs a display: the X server named by DISPLAY, unless Qt is told to use another
+// platform (Wayland, offscreen). Qt itself would abort without one.
+bool HasDisplay() {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform != nullptr && *platform != '\0' && std::strncmp(platform, "xcb", 3) != 0) return true;
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') {
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        return wayland != nullptr && *wayland != '\0' && platform == nullptr;
+    }
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const bool reached = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    return reached;
+}
+
+const char* const Usage =
+    "Использование: ortex-teacher [--archive АДРЕС] [ПАПКА|ФАЙЛ]...\n"
+    "Окно преподавателя: результаты занятий «Изучение гибкого мультиплексора» по журналам урока.\n"
+    "Без параметров открывает общий каталог занятий из /etc/ortex/launcher.conf (или свой).\n"
+    "  --archive АДРЕС  открыть архив: файл SQLite или адрес postgresql://\n"
+    "  --help           эта справка\n"
+    "  --version        версия программы\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--help") {
+        std::fputs(Usage, stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (argc == 2 && std::string(argv[1]) == "--version") {
+        std::printf("ortex-teacher %s\n", ORTEX_VERSION);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (!HasDisplay()) {
+        std::fputs("ortex-teacher: нет графического дисплея (DISPLAY не задан или X-сервер недоступен); "
+                   "таблицу в терминале даёт ortex-results\n",
+                   stderr);
+        return 1;
+    }
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("ortex"));
     QApplication::setApplicationName(QStringLiteral("ortex-teacher"));

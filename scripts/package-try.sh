@@ -22,10 +22,17 @@ chmod 0755 "$work"
 mkdir -m 0700 "$work/home" "$work/runtime"
 chown "$student" "$work/home" "$work/runtime"
 cleanup() {
-  # gio launch leaves the lesson running on its own: it is ended by its process id.
-  [ -n "${program_pid:-}" ] && kill "$program_pid" 2>/dev/null
-  [ -n "${lesson_pid:-}" ] && kill -- "-$lesson_pid" 2>/dev/null
-  kill "${wm:-}" "${xvfb:-}" 2>/dev/null || true
+  # Runs under set -e: no step of it may stop it. gio launch leaves the lesson running on its own:
+  # it is ended by its process id.
+  if [ -n "${program_pid:-}" ]; then kill "$program_pid" 2>/dev/null || true; fi
+  if [ -n "${lesson_pid:-}" ]; then kill -- "-$lesson_pid" 2>/dev/null || true; fi
+  local pid
+  for pid in "${wm:-}" "${xvfb:-}"; do
+    if [ -n "$pid" ]; then
+      kill "$pid" 2>/dev/null || true
+      wait "$pid" 2>/dev/null || true
+    fi
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -37,7 +44,13 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 display=":$(head -n1 "$work/display")"
 DISPLAY="$display" openbox >/dev/null 2>&1 &
 wm=$!
-sleep 1
+# The window manager is up once it names itself on the root window.
+for _ in $(seq 100); do
+  DISPLAY="$display" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
+DISPLAY="$display" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
+  { echo "openbox did not start" >&2; exit 1; }
 
 # The student's session starts the entry the way a desktop does.
 setsid runuser -u "$student" -- env -i HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" DISPLAY="$display" \
@@ -52,7 +65,12 @@ for _ in $(seq 150); do
 done
 [ -n "$window" ] || { cat "$work/launch.log" >&2; echo "the lesson's window did not appear" >&2; exit 1; }
 program_pid="$(DISPLAY="$display" xdotool getwindowpid "$window" 2>/dev/null || true)"
-sleep 4  # the window manager maximises the main window after it maps
+# The window manager maximises the main window after it maps.
+for _ in $(seq 100); do
+  DISPLAY="$display" xprop -id "$window" _NET_WM_STATE 2>/dev/null | grep -q MAXIMIZED_HORZ && break
+  sleep 0.1
+done
+sleep 0.5  # its first paint at the new size
 mkdir -p "$(dirname "$shot")"
 DISPLAY="$display" import -window root "$shot"
 

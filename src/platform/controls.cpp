@@ -93,17 +93,18 @@ void TGroupBox::paintEvent(QPaintEvent* event) {
     // The style draws the frame with its gap and the first line in it.
     option.text = lines.first();
     painter.drawComplexControl(QStyle::CC_GroupBox, option);
-    const QRect first = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
+    const QRect first =
+        style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
     const QFontMetrics metrics(font());
     const int firstEnd = first.center().x() + metrics.horizontalAdvance(lines.first()) / 2;
     QPalette colours = palette();
     if (option.textColor.isValid()) colours.setColor(QPalette::WindowText, option.textColor);
     for (int i = 1; i < lines.size(); ++i) {
         const int width = metrics.horizontalAdvance(lines[i]);
-        const QRect line(std::max(0, firstEnd - width), first.top() + i * metrics.lineSpacing(), width,
-                         metrics.height());
-        style()->drawItemText(&painter, line, Qt::AlignLeft | Qt::AlignTop, colours, isEnabled(), lines[i],
-                              QPalette::WindowText);
+        const QRect line(std::max(0, firstEnd - width), first.top() + i * metrics.lineSpacing(),
+                         width, metrics.height());
+        style()->drawItemText(&painter, line, Qt::AlignLeft | Qt::AlignTop, colours, isEnabled(),
+                              lines[i], QPalette::WindowText);
     }
 }
 
@@ -116,8 +117,8 @@ void TImage::Present(std::shared_ptr<const TPicture> picture) {
     FPicture = std::move(picture);
     const TBitmap& bitmap = FPicture->Image;
     FImage = bitmap.Empty() ? QImage()
-                            : QImage(bitmap.Bits(), bitmap.Width(), bitmap.Height(), bitmap.BytesPerLine(),
-                                     QImage::Format_BGR888);
+                            : QImage(bitmap.Bits(), bitmap.Width(), bitmap.Height(),
+                                     bitmap.BytesPerLine(), QImage::Format_BGR888);
     update();
 }
 

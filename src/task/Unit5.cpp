@@ -54,8 +54,8 @@ struct TModuleRow {
 const TModuleRow ModuleRows[] = {
     {&TForm5::GroupBox4, &TForm5::Edit1, &TForm5::Label5, "GroupBox4", "Edit1", "Label5", 8, 24,
      "Евроконструкив\n3U84TE"},
-    {&TForm5::GroupBox10, &TForm5::Edit7, &TForm5::Label11, "GroupBox10", "Edit7", "Label11", 152, 24,
-     "Модуль БП24"},
+    {&TForm5::GroupBox10, &TForm5::Edit7, &TForm5::Label11, "GroupBox10", "Edit7", "Label11", 152,
+     24, "Модуль БП24"},
     {&TForm5::GroupBox7, &TForm5::Edit4, &TForm5::Label8, "GroupBox7", "Edit4", "Label8", 288, 24,
      "Модуль ЦП 91"},
     {&TForm5::GroupBox5, &TForm5::Edit2, &TForm5::Label6, "GroupBox5", "Edit2", "Label6", 16, 104,
@@ -91,7 +91,8 @@ TForm5::TForm5(TLesson& lesson)
     Label10 = MakeText(GroupBox2, "Label10", 248, 24, QString(), load);
     Label3 = MakeText(GroupBox2, "Label3", 16, 96, QStringLiteral("Каналов ОЦК:"), load);
     Label12 = MakeText(GroupBox2, "Label12", 160, 96, QString(), load);
-    Label4 = MakeText(GroupBox2, "Label4", 8, 160, QStringLiteral("Соеденительных линий АТС:"), load);
+    Label4 =
+        MakeText(GroupBox2, "Label4", 8, 160, QStringLiteral("Соеденительных линий АТС:"), load);
     Label13 = MakeText(GroupBox2, "Label13", 272, 160, QString(), load);
 
     GroupBox3 = MakeGroup(this, "GroupBox3", 376, 144, 425, 265, QStringLiteral("Блоки"));
@@ -99,8 +100,8 @@ TForm5::TForm5(TLesson& lesson)
     const QFont moduleFont = MakeFont("Times New Roman", 16, fsBold);
     for (const TModuleRow& row : ModuleRows) {
         const bool chassis = row.Edit == &TForm5::Edit1;
-        auto* box =
-            Place(new TGroupBox(), GroupBox3, row.BoxName, row.Left, row.Top, chassis ? 129 : 121, 65);
+        auto* box = Place(new TGroupBox(), GroupBox3, row.BoxName, row.Left, row.Top,
+                          chassis ? 129 : 121, 65);
         box->setTitle(QString::fromUtf8(row.Caption));
         box->setFont(moduleFont);
         SetColour(box, chassis ? clr::Menu() : clr::HighlightText());

@@ -90,7 +90,8 @@ protected:
 
 // A group box whose caption may have several lines (LF or CR LF). The first line sits in the
 // gap of the frame as usual; each further line is drawn below it, ending where the first ends,
-// so that the controls standing in the box at its left do not hide it.
+// so that the controls standing in the box at its left do not hide it, and just clear of the
+// line above, so that it keeps clear of the controls beneath.
 class TGroupBox : public QGroupBox {
     Q_OBJECT
 public:

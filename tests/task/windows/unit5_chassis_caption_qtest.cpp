@@ -31,6 +31,41 @@ private slots:
         QVERIFY2(shown >= whole * 9 / 10,
                  qPrintable(QStringLiteral("%1 of %2 ink pixels").arg(shown).arg(whole)));
     }
+
+    // The second line stands clear of "шт." beneath it, so that the two do not read as one: between
+    // the lowest ink of "3U84TE" and the highest ink of "шт." lie at least a third of a line of
+    // the box's own colour.
+    void secondCaptionLineKeepsClearOfTheUnitLabel() {
+        TLessonFixture lesson;
+        TForm5* task = lesson.Lesson->Form5;
+        task->Show();
+        QGroupBox* box = task->GroupBox4;
+        const QImage both = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        box->setTitle(QStringLiteral("Евроконструкив"));
+        const QImage first = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QColor face = clr::Menu();
+        const auto ink = [&](QRgb pixel) {
+            const QColor colour(pixel);
+            return std::abs(colour.red() - face.red()) + std::abs(colour.green() - face.green()) +
+                       std::abs(colour.blue() - face.blue()) > 90;
+        };
+        // The second line is what the first-line box lacks; the unit label is the ink inside its
+        // rectangle with the first line only.
+        int captionBottom = -1, unitTop = box->height();
+        const QRect unit = task->Label5->geometry();
+        for (int y = 0; y < box->height(); ++y) {
+            for (int x = 0; x < box->width(); ++x) {
+                if (both.pixel(x, y) != first.pixel(x, y) && ink(both.pixel(x, y))) captionBottom = std::max(captionBottom, y);
+                if (unit.contains(x, y) && ink(first.pixel(x, y))) unitTop = std::min(unitTop, y);
+            }
+        }
+        QVERIFY(captionBottom >= 0);
+        QVERIFY(unitTop < box->height());
+        QVERIFY2(unitTop - captionBottom > QFontMetrics(box->font()).lineSpacing() / 3,
+                 qPrintable(QStringLiteral("caption ink ends at row %1, \"шт.\" starts at row %2")
+                                .arg(captionBottom)
+                                .arg(unitTop)));
+    }
 };
 
 QTEST_MAIN(TUnit5ChassisCaptionTest)

@@ -101,13 +101,13 @@ void TGroupBox::paintEvent(QPaintEvent* event) {
     QPalette colours = palette();
     if (option.textColor.isValid()) colours.setColor(QPalette::WindowText, option.textColor);
     // The further lines stand closer than the font's line spacing, so that they keep clear of
-    // the controls beneath: two pixels from the lowest descender of a line to the capitals of the
-    // next.
+    // the controls beneath: two empty rows from the lowest descender of a line to the capitals of
+    // the next. The style centres the first line in its rectangle.
+    const int firstTop = first.top() + (first.height() - metrics.height()) / 2;
     const int step = static_cast<int>(std::ceil(metrics.capHeight())) + metrics.descent() + 2;
     for (int i = 1; i < lines.size(); ++i) {
         const int width = metrics.horizontalAdvance(lines[i]);
-        const QRect line(std::max(0, firstEnd - width), first.top() + i * step,
-                         width, metrics.height());
+        const QRect line(std::max(0, firstEnd - width), firstTop + i * step, width, metrics.height());
         style()->drawItemText(&painter, line, Qt::AlignLeft | Qt::AlignTop, colours, isEnabled(),
                               lines[i], QPalette::WindowText);
     }

@@ -16,6 +16,9 @@
 
 using namespace ortex::desktop;
 
+// The X platform in this process opens the session bus, whose library keeps a buffer to the end.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace {
 
 // The times the process's main thread has gone to sleep and been woken since it started.

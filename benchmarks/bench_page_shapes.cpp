@@ -44,17 +44,25 @@ QByteArray Repeat(const QByteArray& part, int n) {
 const std::vector<TShapeKind>& Kinds() {
     static const std::vector<TShapeKind> kinds = {
         {"one long word", [](int n) { return QString(n, QChar(0x436)).toUtf8(); }},
-        {"table rows", [](int n) { return "<table border=1>" + Repeat("<tr><td>1</td><td>2</td></tr>", n) + "</table>"; }},
-        {"rows in tables", [](int n) {
-             return Repeat("<table border=1><tr><td>", THtmlView::MaxTableDepth) + Repeat("<p>Модуль 4ТЧ</p>", n);
+        {"table rows",
+         [](int n) { return "<table border=1>" + Repeat("<tr><td>1</td><td>2</td></tr>", n) + "</table>"; }},
+        {"rows in tables",
+         [](int n) {
+             return Repeat("<table border=1><tr><td>", THtmlView::MaxTableDepth) +
+                    Repeat("<p>Модуль 4ТЧ</p>", n);
          }},
         {"nested tables", [](int n) { return Repeat("<table border=1><tr><td>", n) + "x"; }},
         {"nested blocks", [](int n) { return Repeat("<div><ul><li>", n) + "x"; }},
-        {"wide cells", [](int n) { return "<table border=1><tr><td colspan=" + QByteArray::number(n) + ">x</td></tr><tr><td>y</td></tr></table>"; }},
+        {"wide cells",
+         [](int n) {
+             return "<table border=1><tr><td colspan=" + QByteArray::number(n) +
+                    ">x</td></tr><tr><td>y</td></tr></table>";
+         }},
         {"pictures", [](int n) { return Repeat("<img src=\"dot.bmp\">", n); }},
         {"missing pictures", [](int n) { return Repeat("<img src=\"none.bmp\">", n); }},
         {"short words", [](int n) { return Repeat("ab ", n); }},
-        {"paragraphs", [](int n) { return Repeat("<p>Модуль преобразует четыре канала ТЧ в цифровые каналы.</p>\n", n); }},
+        {"paragraphs",
+         [](int n) { return Repeat("<p>Модуль преобразует четыре канала ТЧ в цифровые каналы.</p>\n", n); }},
     };
     return kinds;
 }
@@ -64,7 +72,8 @@ QByteArray Page(const TShapeKind& kind, int n) { return "<html><body>" + kind.Bo
 bool Shown(const TShapeKind& kind, int n) {
     const QByteArray page = Page(kind, n);
     if (page.size() > THtmlView::MaxPageBytes) return false;
-    return THtmlView::Fits(THtmlView::Shape(QString::fromStdString(ortex::DecodeHtmlPage(page.toStdString()))));
+    return THtmlView::Fits(
+        THtmlView::Shape(QString::fromStdString(ortex::DecodeHtmlPage(page.toStdString()))));
 }
 
 // The largest n whose page the view shows (0 if none).
@@ -139,12 +148,17 @@ void BM_Shape(benchmark::State& state) {
     state.counters["error_page"] = scene.View.ShowsErrorPage() ? 1 : 0;
     state.SetLabel(kind.Name);
 }
-BENCHMARK(BM_Shape)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->ArgNames({"shape", "past"})->Apply([](auto* b) {
-    for (size_t kind = 0; kind < Kinds().size(); ++kind) {
-        b->Args({static_cast<int64_t>(kind), 0});
-        b->Args({static_cast<int64_t>(kind), 1});
-    }
-});
+BENCHMARK(BM_Shape)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3)
+    ->ArgNames({"shape", "past"})
+    ->Apply([](auto* b) {
+        for (size_t kind = 0; kind < Kinds().size(); ++kind) {
+            b->Args({static_cast<int64_t>(kind), 0});
+            b->Args({static_cast<int64_t>(kind), 1});
+        }
+    });
 
 }  // namespace
 
@@ -153,9 +167,11 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ortex::bench::TRatioReporter reporter;
     if (!ortex::bench::RunBenchmarks(&argc, argv, reporter)) return 1;
-    std::printf("the costliest page of each shape still shown, against the error page just past it (goal %.0f ms)\n",
-                GoalMs);
-    std::printf("%-18s %9s %10s %10s %12s %10s  %s\n", "shape", "n", "bytes", "load ms", "past: ms", "x floor", "goal");
+    std::printf(
+        "the costliest page of each shape still shown, against the error page just past it (goal %.0f ms)\n",
+        GoalMs);
+    std::printf("%-18s %9s %10s %10s %12s %10s  %s\n", "shape", "n", "bytes", "load ms", "past: ms",
+                "x floor", "goal");
     bool met = true;
     for (size_t kind = 0; kind < Kinds().size(); ++kind) {
         const std::string name = "BM_Shape/shape:" + std::to_string(kind);
@@ -165,8 +181,8 @@ int main(int argc, char** argv) {
         const bool ok = shown->Time < GoalMs && shown->Counters.at("error_page") == 0 &&
                         past->Counters.at("error_page") != 0;
         met = met && ok;
-        std::printf("%-18s %9.0f %10.0f %10.1f %12.2f %10.1f  %s\n", Kinds()[kind].Name, shown->Counters.at("n"),
-                    shown->Counters.at("page_bytes"), shown->Time, past->Time,
+        std::printf("%-18s %9.0f %10.0f %10.1f %12.2f %10.1f  %s\n", Kinds()[kind].Name,
+                    shown->Counters.at("n"), shown->Counters.at("page_bytes"), shown->Time, past->Time,
                     past->Time > 0 ? shown->Time / past->Time : 0, ok ? "met" : "NOT met");
     }
     if (!met) std::printf("goal NOT met\n");

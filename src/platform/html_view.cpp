@@ -64,15 +64,17 @@ QString ErrorPage(const std::string& path, TRefusal refusal) {
             reason = QStringLiteral("Файл «%1» не найден или не может быть прочитан.").arg(name);
             break;
         case rfTooLarge:
-            reason = QStringLiteral("Файл «%1» слишком велик для страницы урока: страница может "
-                                    "занимать не более %2 КБ.")
+            reason = QStringLiteral(
+                         "Файл «%1» слишком велик для страницы урока: страница может "
+                         "занимать не более %2 КБ.")
                          .arg(name)
                          .arg(THtmlView::MaxPageBytes / 1024);
             break;
         case rfTooComplex:
-            reason = QStringLiteral("Файл «%1» слишком сложен для страницы урока: в нём слишком "
-                                    "длинные слова, слишком глубоко вложенные элементы или таблицы, "
-                                    "слишком много рисунков или строк таблиц.")
+            reason = QStringLiteral(
+                         "Файл «%1» слишком сложен для страницы урока: в нём слишком "
+                         "длинные слова, слишком глубоко вложенные элементы или таблицы, "
+                         "слишком много рисунков или строк таблиц.")
                          .arg(name);
             break;
     }
@@ -123,16 +125,16 @@ bool IsOneOf(QStringView name, std::initializer_list<const char*> names) {
 
 // Tags inside a word that do not end it.
 bool IsInline(QStringView name) {
-    return IsOneOf(name, {"a", "abbr", "b", "big", "code", "em", "font", "i", "nobr", "s", "small",
-                          "span", "strike", "strong", "sub", "sup", "tt", "u"});
+    return IsOneOf(name, {"a", "abbr", "b", "big", "code", "em", "font", "i", "nobr", "s", "small", "span",
+                          "strike", "strong", "sub", "sup", "tt", "u"});
 }
 
 // Elements that hold no others, or that Qt closes by itself when the next one starts: neither
 // deepens the nesting.
 bool NestsNothing(QStringView name) {
-    return IsOneOf(name, {"area", "base", "br", "col", "colgroup", "dd", "dt", "embed", "hr", "img",
-                          "input", "li", "link", "meta", "option", "p", "param", "source", "tbody",
-                          "td", "tfoot", "th", "thead", "tr", "track", "wbr"});
+    return IsOneOf(name, {"area",  "base",  "br",    "col",  "colgroup", "dd",     "dt",    "embed", "hr",
+                          "img",   "input", "li",    "link", "meta",     "option", "p",     "param", "source",
+                          "tbody", "td",    "tfoot", "th",   "thead",    "tr",     "track", "wbr"});
 }
 
 // The larger of a cell's column and row span; 1 without either.

@@ -91,7 +91,8 @@ private slots:
         QTest::newRow("a word split by blanks") << Body(Repeat(QByteArray(word, 'x') + ' ', 3)) << true;
         const int tables = THtmlView::MaxTableDepth;
         QTest::newRow("tables nested to the limit") << Body(Repeat("<table><tr><td>", tables) + "x") << true;
-        QTest::newRow("tables nested one deeper") << Body(Repeat("<table><tr><td>", tables + 1) + "x") << false;
+        QTest::newRow("tables nested one deeper")
+            << Body(Repeat("<table><tr><td>", tables + 1) + "x") << false;
         QTest::newRow("closed tables side by side")
             << Body(Repeat("<table><tr><td>x</td></tr></table>", tables + 1)) << true;
         const int blocks = THtmlView::MaxNesting - 2;
@@ -101,8 +102,8 @@ private slots:
         const int pictures = THtmlView::MaxPictures;
         QTest::newRow("pictures to the limit") << Body(Repeat("<img src=\"none.bmp\">", pictures)) << true;
         QTest::newRow("one picture more") << Body(Repeat("<IMG SRC=\"none.bmp\">", pictures + 1)) << false;
-        QTest::newRow("a table of 200 rows") << Body("<table>" + Repeat("<tr><td>1</td></tr>", 200) + "</table>")
-                                            << true;
+        QTest::newRow("a table of 200 rows")
+            << Body("<table>" + Repeat("<tr><td>1</td></tr>", 200) + "</table>") << true;
         QTest::newRow("a table of 5,000 rows")
             << Body("<table>" + Repeat("<tr><td>1</td></tr>", 5000) + "</table>") << false;
         QTest::newRow("a cell 100,000 columns wide")

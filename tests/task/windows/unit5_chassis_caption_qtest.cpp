@@ -47,7 +47,8 @@ private slots:
         const auto ink = [&](QRgb pixel) {
             const QColor colour(pixel);
             return std::abs(colour.red() - face.red()) + std::abs(colour.green() - face.green()) +
-                       std::abs(colour.blue() - face.blue()) > 90;
+                       std::abs(colour.blue() - face.blue()) >
+                   90;
         };
         // The second line is what the first-line box lacks; the unit label is the ink inside its
         // rectangle with the first line only, and the first line the ink above the entry, inside

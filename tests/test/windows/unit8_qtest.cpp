@@ -46,8 +46,10 @@ private slots:
             const uint8_t* bgr = back.Image.ScanLine(y) + 3 * x;
             return shot.pixelColor(x, y) == QColor(bgr[2], bgr[1], bgr[0]);
         };
-        for (int y = 0; y < shot.height(); ++y) QVERIFY2(same(shot.width() - 1, y), qPrintable(QString::number(y)));
-        for (int x = 0; x < shot.width(); ++x) QVERIFY2(same(x, shot.height() - 1), qPrintable(QString::number(x)));
+        for (int y = 0; y < shot.height(); ++y)
+            QVERIFY2(same(shot.width() - 1, y), qPrintable(QString::number(y)));
+        for (int x = 0; x < shot.width(); ++x)
+            QVERIFY2(same(x, shot.height() - 1), qPrintable(QString::number(x)));
     }
 
     // The band of quotes along the top shows whole quotes: none runs into the dialog's right

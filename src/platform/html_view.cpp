@@ -153,7 +153,7 @@ THtmlShape THtmlView::Shape(const QString& html) {
     // Units of layout work per item, outside tables; inside n tables each costs 2^(n+1) as much,
     // as measured (a table's content is measured for its narrowest and widest layout, again in
     // every table around it).
-    constexpr qint64 TagWork = 5, CellWork = 10, RowWork = 25, PictureWork = 25;
+    constexpr qint64 TagWork = 5, CellWork = 10, SpanWork = 40, RowWork = 25, PictureWork = 25;
     THtmlShape shape;
     int word = 0;
     int nesting = 0;
@@ -198,7 +198,8 @@ THtmlShape THtmlView::Shape(const QString& html) {
         if (nests) shape.DeepestNesting = std::max(shape.DeepestNesting, ++nesting);
         if (name == QLatin1String("table")) shape.DeepestTable = std::max(shape.DeepestTable, ++tables);
         if (name == QLatin1String("td") || name == QLatin1String("th")) {
-            shape.LayoutWork += CellWork * weight() * CellSpan(tag);
+            // Every further column or row a cell spans is laid out for every row of the table.
+            shape.LayoutWork += (CellWork + SpanWork * (CellSpan(tag) - 1)) * weight();
         } else if (name == QLatin1String("tr")) {
             shape.LayoutWork += RowWork * weight();
         } else if (name == QLatin1String("img")) {

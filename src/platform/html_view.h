@@ -34,16 +34,17 @@ class THtmlView : public QTextBrowser {
 public:
     explicit THtmlView(QWidget* parent = nullptr);
 
-    // The largest page (or style sheet) the view shows; the lesson's pages are under 8 KB.
-    static constexpr qint64 MaxPageBytes = 256 * 1024;
+    // The largest page (or style sheet) the view reads. What a page costs to lay out is bounded by
+    // the limits of its shape below; the lesson's pages take a few dozen kilobytes.
+    static constexpr qint64 MaxPageBytes = 2 * 1024 * 1024;
     // The limits of a page's shape (THtmlShape). The lesson's pages lie far below each: words of
-    // a few dozen characters, a nesting of about ten, tables one deep, a few pictures, and a
-    // layout work of a few thousand.
+    // a few dozen characters, a nesting of a few elements, tables one deep, a few pictures, and a
+    // layout work of some tens of thousands.
     static constexpr int MaxWord = 4000;
     static constexpr int MaxNesting = 64;
     static constexpr int MaxTableDepth = 6;
     static constexpr int MaxPictures = 400;
-    static constexpr qint64 MaxLayoutWork = 300000;
+    static constexpr qint64 MaxLayoutWork = 600000;
 
     // Reads the shape of a page's markup; linear in its length.
     static THtmlShape Shape(const QString& html);

@@ -106,6 +106,10 @@ private slots:
             << Body("<table>" + Repeat("<tr><td>1</td></tr>", 200) + "</table>") << true;
         QTest::newRow("a table of 5,000 rows")
             << Body("<table>" + Repeat("<tr><td>1</td></tr>", 5000) + "</table>") << false;
+        QTest::newRow("one word filling the cap")
+            << Body(QByteArray(THtmlView::MaxPageBytes - 64, 'x')) << false;
+        QTest::newRow("a table of 67,000 rows under the cap")
+            << Body("<table>" + Repeat("<tr><td>1</td></tr>", 67000) + "</table>") << false;
         QTest::newRow("a cell 100,000 columns wide")
             << Body("<table><tr><td colspan=\"100000\">x</td></tr></table>") << false;
         QTest::newRow("markup in a comment costs nothing")
@@ -155,7 +159,6 @@ private slots:
         QVERIFY(view.toPlainText().contains(QStringLiteral("слишком велик")));
     }
 
-    // Far below means a tenth of every limit at most, so that each course page shows as it is.
     void everyCoursePageLiesFarBelowTheCap() {
         QDirIterator pages(QStringLiteral(ORTEX_CONTENT_DIR), {QStringLiteral("*.htm")}, QDir::Files,
                            QDirIterator::Subdirectories);
@@ -163,9 +166,21 @@ private slots:
         while (pages.hasNext()) {
             const QFileInfo page(pages.next());
             ++count;
-            QVERIFY2(page.size() * 10 < THtmlView::MaxPageBytes, qPrintable(page.filePath()));
-            QFile file(page.filePath());
+            QVERIFY2(page.size() * 100 < THtmlView::MaxPageBytes, qPrintable(page.filePath()));
+        }
+        QVERIFY(count > 0);
+    }
+
+    // Far below means a tenth of every limit at most (a third of the table depth), so that every
+    // course page shows as it is, with room to grow.
+    void everyCoursePageLiesFarBelowTheShapeLimits() {
+        QDirIterator pages(QStringLiteral(ORTEX_CONTENT_DIR), {QStringLiteral("*.htm")}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        int count = 0;
+        while (pages.hasNext()) {
+            QFile file(pages.next());
             QVERIFY(file.open(QIODevice::ReadOnly));
+            ++count;
             const ortex::THtmlShape shape =
                 THtmlView::Shape(QString::fromStdString(ortex::DecodeHtmlPage(file.readAll().toStdString())));
             const bool far = shape.LongestWord * 10 < THtmlView::MaxWord &&
@@ -173,7 +188,7 @@ private slots:
                              shape.DeepestTable * 3 < THtmlView::MaxTableDepth &&
                              shape.Pictures * 10 < THtmlView::MaxPictures &&
                              shape.LayoutWork * 10 < THtmlView::MaxLayoutWork;
-            QVERIFY2(far, qPrintable(page.filePath()));
+            QVERIFY2(far, qPrintable(file.fileName()));
         }
         QVERIFY(count > 0);
     }

@@ -53,15 +53,29 @@ TEST(TDesktopIdle, LessonSleepsAtTheMenu) {
     EXPECT_LE(woken, 1) << "the main thread woke " << woken << " times in 3 s at the menu";
 }
 
+// The platform's text field in this process, at one X server for the suite: Qt's X platform is
+// started once a process.
+class TDesktopInput : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        Desktop = new TDesktop();
+        setenv("DISPLAY", Desktop->DisplayName().c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        static int argc = 1;
+        static char name[] = "desktop_idle_input_test";
+        static char* argv[] = {name, nullptr};
+        App = new QApplication(argc, argv);
+    }
+    static void TearDownTestSuite() {
+        delete App;
+        delete Desktop;
+    }
+    static inline TDesktop* Desktop = nullptr;
+    static inline QApplication* App = nullptr;
+};
+
 // The middle button pastes the X selection; only its digits enter a filtered field.
-TEST(TDesktopInput, MiddleButtonPasteOfTheSelectionPassesTheFilter) {
-    TDesktop desktop;
-    setenv("DISPLAY", desktop.DisplayName().c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    int argc = 1;
-    char name[] = "desktop_idle_input_test";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
+TEST_F(TDesktopInput, MiddleButtonPasteOfTheSelectionPassesTheFilter) {
     ASSERT_TRUE(QGuiApplication::clipboard()->supportsSelection());
 
     QWidget window;
@@ -86,4 +100,25 @@ TEST(TDesktopInput, MiddleButtonPasteOfTheSelectionPassesTheFilter) {
     QGuiApplication::clipboard()->setText(QStringLiteral("abc"), QClipboard::Selection);
     QTest::mouseClick(filtered, Qt::MiddleButton, {}, filtered->rect().center());
     EXPECT_EQ(filtered->text(), QStringLiteral("7315"));
+}
+
+// A field hidden with its panel keeps the focus in Qt when no other control takes it, and with it
+// the blinking of its cursor; the platform's field gives it up.
+TEST_F(TDesktopInput, FieldHiddenWithItsPanelGivesUpTheFocus) {
+    for (const bool platformField : {false, true}) {
+        QWidget window;
+        window.resize(300, 100);
+        auto* panel = new QWidget(&window);
+        panel->setGeometry(0, 0, 300, 100);
+        QLineEdit* field = platformField ? new ortex::TEdit(panel) : new QLineEdit(panel);
+        field->setGeometry(10, 10, 120, 27);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        field->setFocus();
+        ASSERT_TRUE(field->hasFocus());
+        panel->hide();
+        QTest::qWait(50);
+        EXPECT_EQ(field->hasFocus(), !platformField) << (platformField ? "platform field" : "plain field");
+    }
 }

@@ -3,11 +3,17 @@
 
 #include <QEvent>
 #include <QFile>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QStyleOptionGroupBox>
 #include <QStylePainter>
+#include <QValidator>
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <utility>
 
@@ -94,10 +100,14 @@ void TGroupBox::paintEvent(QPaintEvent* event) {
     const int firstEnd = first.center().x() + metrics.horizontalAdvance(lines.first()) / 2;
     QPalette colours = palette();
     if (option.textColor.isValid()) colours.setColor(QPalette::WindowText, option.textColor);
+    // The further lines stand closer than the font's line spacing, so that they keep clear of
+    // the controls beneath: two empty rows from the lowest descender of a line to the capitals of
+    // the next. The style centres the first line in its rectangle.
+    const int firstTop = first.top() + (first.height() - metrics.height()) / 2;
+    const int step = static_cast<int>(std::ceil(metrics.capHeight())) + metrics.descent() + 2;
     for (int i = 1; i < lines.size(); ++i) {
         const int width = metrics.horizontalAdvance(lines[i]);
-        const QRect line(std::max(0, firstEnd - width), first.top() + i * metrics.lineSpacing(),
-                         width, metrics.height());
+        const QRect line(std::max(0, firstEnd - width), firstTop + i * step, width, metrics.height());
         style()->drawItemText(&painter, line, Qt::AlignLeft | Qt::AlignTop, colours, isEnabled(),
                               lines[i], QPalette::WindowText);
     }
@@ -179,7 +189,50 @@ std::shared_ptr<const TPicture> SharedStoredPicture(const QString& resource) {
 
 TPicture StoredPicture(const QString& resource) { return *SharedStoredPicture(resource); }
 
+namespace {
+
+// Refuses every change that leaves a character in the field which the field's input filter does
+// not accept; the field then keeps its text as it was.
+class TFilterValidator : public QValidator {
+public:
+    explicit TFilterValidator(const TEdit* edit) : QValidator(const_cast<TEdit*>(edit)), FEdit(edit) {}
+
+    State validate(QString& input, int&) const override {
+        return FEdit->Filtered(input).size() == input.size() ? Acceptable : Invalid;
+    }
+
+private:
+    const TEdit* FEdit;
+};
+
+}  // namespace
+
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {}
+
+void TEdit::SetInputFilter(TInputFilter filter) {
+    FInputFilter = std::move(filter);
+    if (FInputFilter && validator() == nullptr) setValidator(new TFilterValidator(this));
+}
+
+QString TEdit::Filtered(const QString& text) const {
+    if (!FInputFilter) return text;
+    QString kept;
+    // A filter that fails keeps nothing: the error box tells, and the field stays as it was.
+    if (!RunGuarded([&] {
+            for (const QChar unit : text) {
+                if (FInputFilter(unit.unicode())) kept += unit;
+            }
+        })) {
+        return {};
+    }
+    return kept;
+}
+
+void TEdit::PasteFiltered(QClipboard::Mode mode) {
+    if (isReadOnly()) return;
+    const QString kept = Filtered(QGuiApplication::clipboard()->text(mode));
+    if (!kept.isEmpty()) insert(kept);
+}
 
 void TEdit::keyPressEvent(QKeyEvent* event) {
     // Every character a key types reaches the handler, control characters included: Ctrl+V
@@ -194,26 +247,118 @@ void TEdit::keyPressEvent(QKeyEvent* event) {
     } else if (event->key() == Qt::Key_Delete) {
         text.clear();
     }
-    if (text.isEmpty() || !OnKeyPress) {
-        QLineEdit::keyPressEvent(event);
+    if (!text.isEmpty() && OnKeyPress) {
+        // A character beyond 16 bits comes as two units, each handed over on its own.
+        QString kept;
+        bool changed = false;
+        for (const QChar unit : text) {
+            char16_t key = unit.unicode();
+            if (!RunGuarded([&] { OnKeyPress(key); })) key = 0;
+            if (key != 0) kept += QChar(key);
+            changed = changed || key != unit.unicode();
+        }
+        if (changed) {
+            // The handler discarded the character or put another in its place.
+            if (!kept.isEmpty()) insert(kept);
+            event->accept();
+            return;
+        }
+    }
+    // A paste key the handler let through (or one that types nothing, Shift+Insert) pastes what
+    // the filter keeps, not the clipboard as it is.
+    if (FInputFilter && event->matches(QKeySequence::Paste)) {
+        PasteFiltered(QClipboard::Clipboard);
+        event->accept();
         return;
     }
-    // A character beyond 16 bits comes as two units, each handed over on its own.
-    QString kept;
-    bool changed = false;
-    for (const QChar unit : text) {
-        char16_t key = unit.unicode();
-        if (!RunGuarded([&] { OnKeyPress(key); })) key = 0;
-        if (key != 0) kept += QChar(key);
-        changed = changed || key != unit.unicode();
-    }
-    if (!changed) {
-        QLineEdit::keyPressEvent(event);
+    QLineEdit::keyPressEvent(event);
+}
+
+void TEdit::mouseReleaseEvent(QMouseEvent* event) {
+    // The middle button pastes the selection where the press put the cursor, as the field does.
+    if (FInputFilter && event->button() == Qt::MiddleButton && !isReadOnly() &&
+        QGuiApplication::clipboard()->supportsSelection()) {
+        deselect();
+        PasteFiltered(QClipboard::Selection);
+        event->accept();
         return;
     }
-    // The handler discarded the character or put another in its place.
-    if (!kept.isEmpty()) insert(kept);
-    event->accept();
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void TEdit::contextMenuEvent(QContextMenuEvent* event) {
+    if (!FInputFilter) {
+        QLineEdit::contextMenuEvent(event);
+        return;
+    }
+    QMenu* menu = createStandardContextMenu();
+    for (QAction* action : menu->actions()) {
+        // The submenu of Unicode control characters (right-to-left keyboards) inserts them
+        // straight into the field.
+        if (action->menu() != nullptr) {
+            menu->removeAction(action);
+            continue;
+        }
+        // The field connects its paste item by name; only that item answers the disconnect.
+        if (disconnect(action, SIGNAL(triggered()), this, SLOT(paste()))) {
+            connect(action, &QAction::triggered, this, [this] { PasteFiltered(QClipboard::Clipboard); });
+        }
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void TEdit::dropEvent(QDropEvent* event) {
+    if (!FInputFilter || !event->mimeData()->hasText() || isReadOnly()) {
+        QLineEdit::dropEvent(event);
+        return;
+    }
+    const QString kept = Filtered(event->mimeData()->text());
+    if (kept.isEmpty()) {
+        // Refused, so that a drag that would move the text leaves it where it came from.
+        event->ignore();
+        update();
+        return;
+    }
+    QMimeData data;
+    data.setText(kept);
+    QDropEvent drop(event->position(), event->possibleActions(), &data, event->buttons(), event->modifiers(),
+                    event->type());
+    drop.setDropAction(event->dropAction());
+    QLineEdit::dropEvent(&drop);
+    event->setDropAction(drop.dropAction());
+    event->setAccepted(drop.isAccepted());
+}
+
+void TEdit::inputMethodEvent(QInputMethodEvent* event) {
+    const QString commit = event->commitString();
+    const QString kept = Filtered(commit);
+    if (kept.size() == commit.size()) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    // The composition goes on as the input method shows it; only the committed text is filtered,
+    // and a commit of which nothing is kept replaces nothing either.
+    QInputMethodEvent filtered(event->preeditString(), event->attributes());
+    if (kept.isEmpty()) {
+        filtered.setCommitString(QString());
+    } else {
+        filtered.setCommitString(kept, event->replacementStart(), event->replacementLength());
+    }
+    QLineEdit::inputMethodEvent(&filtered);
+    event->setAccepted(filtered.isAccepted());
+}
+
+void TEdit::hideEvent(QHideEvent* event) {
+    QLineEdit::hideEvent(event);
+    // Qt moves the focus on to the next visible control once every hidden one has been told, and
+    // keeps it here when there is none; only then is it given up.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!isVisible() && hasFocus()) clearFocus();
+        },
+        Qt::QueuedConnection);
 }
 
 TComboBox::TComboBox(QWidget* parent) : QComboBox(parent) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QColor>
 #include <QComboBox>
 #include <QFrame>
@@ -89,7 +90,8 @@ protected:
 
 // A group box whose caption may have several lines (LF or CR LF). The first line sits in the
 // gap of the frame as usual; each further line is drawn below it, ending where the first ends,
-// so that the controls standing in the box at its left do not hide it.
+// so that the controls standing in the box at its left do not hide it, and just clear of the
+// line above, so that it keeps clear of the controls beneath.
 class TGroupBox : public QGroupBox {
     Q_OBJECT
 public:
@@ -136,15 +138,43 @@ TPicture StoredPicture(const QString& resource);
 // A single-line text field whose typed characters pass through a key handler first. The
 // handler gets every character a key types, control characters such as Ctrl+V's 0x16 included
 // (8 for backspace, 13 for Enter), and may replace it, or set it to 0 to discard it. Keys that
-// type no character (arrows, Delete, Shift+Insert) and the context menu are left to the field.
+// type no character (arrows, Delete) are left to the field.
+//
+// With an input filter set, text that enters the field any other way keeps only the characters
+// the filter accepts: the paste keys that type no character (Shift+Insert), the context menu's
+// paste, the middle button's paste of the selection, a drop and an input method's commit. A text
+// of which nothing is accepted changes nothing, not even the selection it would have replaced.
+// Any route beyond these (the context menu's submenu of control characters is removed) is
+// refused whole by a validator built on the same filter.
+//
+// A field hidden inside a window that stays on screen (its panel hidden) gives up the focus when
+// nothing else took it, so that its text cursor does not go on blinking, and waking the program,
+// where nobody sees it.
 class TEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit TEdit(QWidget* parent = nullptr);
     std::function<void(char16_t& key)> OnKeyPress;
 
+    // Whether a character of inserted text may enter; 16-bit units, each judged on its own.
+    using TInputFilter = std::function<bool(char16_t unit)>;
+    void SetInputFilter(TInputFilter filter);
+    // The characters of text that the input filter accepts, in order; all of it without a filter.
+    QString Filtered(const QString& text) const;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    // Inserts what the filter keeps of the clipboard's text in place of the selection.
+    void PasteFiltered(QClipboard::Mode mode);
+
+    TInputFilter FInputFilter;
 };
 
 // An editable drop-down list. OnClick reports a pick from the list (mouse or keys in the open

@@ -4,11 +4,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTextDocument>
 #include <QUrl>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <optional>
 
 #include "platform/html_charset.h"
@@ -51,14 +53,31 @@ TFileBytes ReadFileBytes(const std::string& path, qint64 limit) {
     return {std::move(bytes)};
 }
 
-QString ErrorPage(const std::string& path, bool tooLarge) {
+// Why a page is not shown.
+enum TRefusal { rfUnreadable, rfTooLarge, rfTooComplex };
+
+QString ErrorPage(const std::string& path, TRefusal refusal) {
     const QString name = QString::fromStdString(path).toHtmlEscaped();
-    const QString reason =
-        tooLarge ? QStringLiteral("Файл «%1» слишком велик для страницы урока: страница может "
-                                  "занимать не более %2 КБ.")
-                       .arg(name)
-                       .arg(THtmlView::MaxPageBytes / 1024)
-                 : QStringLiteral("Файл «%1» не найден или не может быть прочитан.").arg(name);
+    QString reason;
+    switch (refusal) {
+        case rfUnreadable:
+            reason = QStringLiteral("Файл «%1» не найден или не может быть прочитан.").arg(name);
+            break;
+        case rfTooLarge:
+            reason = QStringLiteral(
+                         "Файл «%1» слишком велик для страницы урока: страница может "
+                         "занимать не более %2 КБ.")
+                         .arg(name)
+                         .arg(THtmlView::MaxPageBytes / 1024);
+            break;
+        case rfTooComplex:
+            reason = QStringLiteral(
+                         "Файл «%1» слишком сложен для страницы урока: в нём слишком "
+                         "длинные слова, слишком глубоко вложенные элементы или таблицы, "
+                         "слишком много рисунков или строк таблиц.")
+                         .arg(name);
+            break;
+    }
     return QStringLiteral("<html><body><h3>Страница не открывается</h3><p>%1</p></body></html>")
         .arg(reason);
 }
@@ -95,6 +114,108 @@ bool IsPageFile(const QString& path) {
 
 }  // namespace
 
+namespace {
+
+bool IsOneOf(QStringView name, std::initializer_list<const char*> names) {
+    for (const char* candidate : names) {
+        if (name == QLatin1String(candidate)) return true;
+    }
+    return false;
+}
+
+// Tags inside a word that do not end it.
+bool IsInline(QStringView name) {
+    return IsOneOf(name, {"a", "abbr", "b", "big", "code", "em", "font", "i", "nobr", "s", "small", "span",
+                          "strike", "strong", "sub", "sup", "tt", "u"});
+}
+
+// Elements that hold no others, or that Qt closes by itself when the next one starts: neither
+// deepens the nesting.
+bool NestsNothing(QStringView name) {
+    return IsOneOf(name, {"area",  "base",  "br",    "col",  "colgroup", "dd",     "dt",    "embed", "hr",
+                          "img",   "input", "li",    "link", "meta",     "option", "p",     "param", "source",
+                          "tbody", "td",    "tfoot", "th",   "thead",    "tr",     "track", "wbr"});
+}
+
+// The larger of a cell's column and row span; 1 without either.
+qint64 CellSpan(QStringView tag) {
+    static const QRegularExpression span(QStringLiteral(R"((?:col|row)span\s*=\s*["']?\s*(\d{1,9}))"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    qint64 widest = 1;
+    QRegularExpressionMatchIterator found = span.globalMatch(tag);
+    while (found.hasNext()) widest = std::max(widest, found.next().captured(1).toLongLong());
+    return widest;
+}
+
+}  // namespace
+
+THtmlShape THtmlView::Shape(const QString& html) {
+    // Units of layout work per item, outside tables; inside n tables each costs 2^(n+1) as much,
+    // as measured (a table's content is measured for its narrowest and widest layout, again in
+    // every table around it).
+    constexpr qint64 TagWork = 5, CellWork = 10, SpanWork = 40, RowWork = 25, PictureWork = 25;
+    THtmlShape shape;
+    int word = 0;
+    int nesting = 0;
+    int tables = 0;
+    const auto weight = [&tables] { return tables == 0 ? qint64(1) : qint64(1) << std::min(tables + 1, 40); };
+    const QStringView text(html);
+    const qsizetype length = text.size();
+    qsizetype at = 0;
+    while (at < length) {
+        if (text[at] != QLatin1Char('<')) {
+            if (text[at].isSpace()) {
+                word = 0;
+            } else {
+                shape.LongestWord = std::max(shape.LongestWord, ++word);
+            }
+            shape.LayoutWork += weight();
+            ++at;
+            continue;
+        }
+        if (text.mid(at, 4) == QLatin1String("<!--")) {
+            const qsizetype end = text.indexOf(QLatin1String("-->"), at + 4);
+            at = end < 0 ? length : end + 3;
+            continue;
+        }
+        qsizetype end = text.indexOf(QLatin1Char('>'), at + 1);
+        if (end < 0) end = length;
+        const QStringView tag = text.mid(at + 1, end - at - 1);
+        at = end + 1;
+        const bool closing = tag.startsWith(QLatin1Char('/'));
+        qsizetype nameEnd = closing ? 1 : 0;
+        while (nameEnd < tag.size() && tag[nameEnd].isLetterOrNumber()) ++nameEnd;
+        const QString name = tag.mid(closing ? 1 : 0, nameEnd - (closing ? 1 : 0)).toString().toLower();
+        if (name.isEmpty()) continue;  // a declaration (<!DOCTYPE ...>) or a stray "<"
+        shape.LayoutWork += TagWork * weight();
+        if (!IsInline(name)) word = 0;
+        const bool nests = !NestsNothing(name) && !tag.endsWith(QLatin1Char('/'));
+        if (closing) {
+            if (nests && nesting > 0) --nesting;
+            if (name == QLatin1String("table") && tables > 0) --tables;
+            continue;
+        }
+        if (nests) shape.DeepestNesting = std::max(shape.DeepestNesting, ++nesting);
+        if (name == QLatin1String("table")) shape.DeepestTable = std::max(shape.DeepestTable, ++tables);
+        if (name == QLatin1String("td") || name == QLatin1String("th")) {
+            // Every further column or row a cell spans is laid out for every row of the table.
+            shape.LayoutWork += (CellWork + SpanWork * (CellSpan(tag) - 1)) * weight();
+        } else if (name == QLatin1String("tr")) {
+            shape.LayoutWork += RowWork * weight();
+        } else if (name == QLatin1String("img")) {
+            ++shape.Pictures;
+            shape.LayoutWork += PictureWork * weight();
+        }
+    }
+    return shape;
+}
+
+bool THtmlView::Fits(const THtmlShape& shape) {
+    return shape.LongestWord <= MaxWord && shape.DeepestNesting <= MaxNesting &&
+           shape.DeepestTable <= MaxTableDepth && shape.Pictures <= MaxPictures &&
+           shape.LayoutWork <= MaxLayoutWork;
+}
+
 THtmlView::THtmlView(QWidget* parent) : QTextBrowser(parent) {
     KeepPageColours();
     // Links are followed here, never handed to the desktop or resolved by QTextBrowser itself.
@@ -130,7 +251,14 @@ void THtmlView::Navigate(const std::string& path) {
     if (!bytes) {
         FErrorPage = true;
         document()->setBaseUrl(QUrl());
-        setHtml(ErrorPage(path, file.TooLarge));
+        setHtml(ErrorPage(path, file.TooLarge ? rfTooLarge : rfUnreadable));
+        return;
+    }
+    const QString page = QString::fromStdString(DecodeHtmlPage(*bytes));
+    if (!Fits(Shape(page))) {
+        FErrorPage = true;
+        document()->setBaseUrl(QUrl());
+        setHtml(ErrorPage(path, rfTooComplex));
         return;
     }
     FErrorPage = false;
@@ -138,7 +266,7 @@ void THtmlView::Navigate(const std::string& path) {
     // decide; pictures and style sheets are looked up beside the page.
     const QString dir = QFileInfo(QString::fromStdString(path)).absolutePath();
     document()->setBaseUrl(QUrl::fromLocalFile(dir + QLatin1Char('/')));
-    setHtml(QString::fromStdString(DecodeHtmlPage(*bytes)));
+    setHtml(page);
 }
 
 QVariant THtmlView::loadResource(int type, const QUrl& name) {

@@ -6,22 +6,50 @@
 
 namespace ortex {
 
+// What a page asks of the layout, read from its markup before it is shown. Qt lays a page out
+// whole before the window answers again, and some shapes cost far more than their size: a word
+// longer than a line is broken anew for every line (its cost grows with the square of its
+// length), content inside a table is measured again for each table around it (twice the cost
+// for every level), and every picture of a page is looked up again on every layout pass.
+struct THtmlShape {
+    int LongestWord = 0;     // characters between two blanks, across inline tags
+    int DeepestNesting = 0;  // elements open inside each other (not counting those Qt closes)
+    int DeepestTable = 0;    // tables inside each other
+    int Pictures = 0;
+    // The layout work, in units of about a microsecond on a current machine: every character,
+    // tag, table cell, row and picture, weighted by the tables it lies in.
+    qint64 LayoutWork = 0;
+};
+
 // Shows a local HTML file given its path. Pages in UTF-8 and in code page 1251 display
-// correctly, declared or not. A missing or unreadable file, or one over MaxPageBytes, shows the
-// view's own error page, which names the file and says why. Nothing is fetched from the network,
-// no script runs, no other program is started; a link to another local page opens it in this
-// view, any other link is ignored. A page is drawn on its own background (white where it sets
-// none) in its own text colour (black where it sets none), whatever the colours of the panel the
-// view lies on.
+// correctly, declared or not. A missing or unreadable file, one over MaxPageBytes, or one whose
+// shape is past a limit below (so that no page holds the window for more than a fraction of a
+// second) shows the view's own error page, which names the file and says why. Nothing is fetched
+// from the network, no script runs, no other program is started; a link to another local page
+// opens it in this view, any other link is ignored. A page is drawn on its own background (white
+// where it sets none) in its own text colour (black where it sets none), whatever the colours of
+// the panel the view lies on.
 class THtmlView : public QTextBrowser {
     Q_OBJECT
 public:
     explicit THtmlView(QWidget* parent = nullptr);
 
-    // The largest page (or style sheet) the view shows. A page is laid out whole before the
-    // window answers again, some 0.3 s a megabyte of dense markup; the lesson's pages are under
-    // 8 KB. A larger file gets the error page, which says so.
+    // The largest page (or style sheet) the view reads. What a page costs to lay out is bounded by
+    // the limits of its shape below; the lesson's pages take a few dozen kilobytes.
     static constexpr qint64 MaxPageBytes = 2 * 1024 * 1024;
+    // The limits of a page's shape (THtmlShape). The lesson's pages lie far below each: words of
+    // a few dozen characters, a nesting of a few elements, tables one deep, a few pictures, and a
+    // layout work of some tens of thousands.
+    static constexpr int MaxWord = 4000;
+    static constexpr int MaxNesting = 64;
+    static constexpr int MaxTableDepth = 6;
+    static constexpr int MaxPictures = 400;
+    static constexpr qint64 MaxLayoutWork = 600000;
+
+    // Reads the shape of a page's markup; linear in its length.
+    static THtmlShape Shape(const QString& html);
+    // Whether the view shows a page of that shape.
+    static bool Fits(const THtmlShape& shape);
 
     void Navigate(const std::string& path);
     // The file last given to Navigate (or reached through a local link).

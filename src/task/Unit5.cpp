@@ -132,6 +132,13 @@ TForm5::TForm5(TLesson& lesson)
     Edit5->OnKeyPress = [this](char16_t& key) { Edit5KeyPress(key); };
     Edit6->OnKeyPress = [this](char16_t& key) { Edit6KeyPress(key); };
     Edit7->OnKeyPress = [this](char16_t& key) { Edit7KeyPress(key); };
+    // Text that enters an entry without a key (pasted, dropped, composed) keeps what the key filter
+    // passes; a backspace or an Enter inside it is a character, not an editing key, and is dropped.
+    for (int entry = 1; entry <= EntryCount; ++entry) {
+        Entry(entry)->SetInputFilter([entry](char16_t unit) {
+            return unit != KeyBackspace && TConfigTask::FilterKey(entry, unit).Action == kaPass;
+        });
+    }
 
     EffectButton1 = MakeButton(this, "EffectButton1", 552, 360, 89, 33, "task_ready", "Готово");
     EffectButton2 = MakeButton(this, "EffectButton2", 688, 360, 89, 33, "task_menu", "Меню");

@@ -49,6 +49,8 @@ TForm3::TForm3(TLesson& lesson)
 
     Memo1 = Place(new QPlainTextEdit(), GroupBox1, "Memo1", 0, 24, 609, 129);
     Memo1->setPlainText("Memo1");
+    // The question is only read: it takes no keys and shows no text cursor.
+    Memo1->setReadOnly(true);
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

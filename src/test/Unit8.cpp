@@ -29,8 +29,9 @@ QLabel* MakeCount(QWidget* parent, const char* name, int left, int top) {
 TForm8::TForm8(TLesson& lesson) : TForm(QStringLiteral("Form8")), FLesson(lesson) {
     SetColour(this, clr::BtnFace());
     setFont(MakeFont("MS Sans Serif", 11));
-    // An outer size of 451 x 260 with a four-pixel sizeable border and a 26-pixel title bar.
-    SetClientSize(443, 226);
+    // The client area is the background picture's area, 441 x 227, so that the picture reaches
+    // every edge (an outer size of about 451 x 260 with a sizeable border and a title bar).
+    SetClientSize(441, 227);
 
     Image1 = MakeImage(this, "Image1", 0, 0, 441, 227, ":/ui/result_back.jpg");
     Label1 = MakeCount(this, "Label1", 16, 56);

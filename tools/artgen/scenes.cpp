@@ -423,8 +423,11 @@ QImage ResultBack() {
         painter.drawLine(QPointF(0, top + 25.5), QPointF(size.width(), top + 25.5));
         painter.setFont(SansBold(12));
         double x = band == 0 ? 6 : -60;
+        // The dialog shows the first band up to x 441: only quotes that end well inside it.
+        const double bandEnd = band == 0 ? 441 - 6 : size.width() + 1000;
         for (int i = 0; x < size.width(); ++i) {
             const QString quote = quotes[(i + band * 3) % quotes.size()];
+            if (x + QFontMetricsF(painter.font()).horizontalAdvance(quote) > bandEnd) break;
             const bool up = quote.contains('+');
             painter.setPen(up ? QColor(140, 240, 170, 200) : QColor(250, 150, 130, 200));
             painter.drawText(QPointF(x, top + 18), quote);

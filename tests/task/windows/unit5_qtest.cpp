@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QtTest>
 
 #include "lesson_fixture.h"
@@ -19,9 +20,7 @@ using namespace ortex::testing;
 
 namespace {
 
-void Click(QWidget* widget) {
-    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-}
+void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
 
 void CloseBox(QWidget* window) {
     QCloseEvent event;
@@ -36,27 +35,64 @@ void SendKey(QWidget* edit, int key, Qt::KeyboardModifiers modifiers, const QStr
     QApplication::sendEvent(edit, &release);
 }
 
-// Replaces the entry's text with the given one through the paste item of its context menu, the
-// item that shows the paste shortcut.
-bool PasteFromMenu(TEdit* edit, const QString& text) {
+// Pastes the text over the entry's selection through the paste item of its context menu, the item
+// that shows the paste shortcut; false when there was no such item to click.
+bool PasteFromMenuOver(QLineEdit* edit, const QString& text) {
     QApplication::clipboard()->setText(text);
     edit->setFocus();
-    edit->selectAll();
     const QPoint at = edit->rect().center();
     QContextMenuEvent request(QContextMenuEvent::Mouse, at, edit->mapToGlobal(at));
     QApplication::sendEvent(edit, &request);
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (menu == nullptr) return false;
-    const QString shortcut =
-        '\t' + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    const QString shortcut = '\t' + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
     QAction* paste = nullptr;
     for (QAction* action : menu->actions()) {
         if (action->text().endsWith(shortcut)) paste = action;
     }
     if (paste == nullptr || !paste->isEnabled()) return false;
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
-    return QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }) &&
-           edit->text() == text;
+    return QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; });
+}
+
+// Replaces the entry's whole text with the given one through its context menu.
+bool PasteFromMenu(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->selectAll();
+    return PasteFromMenuOver(edit, text) && edit->text() == text;
+}
+
+// The ways text enters a field without a key typing it.
+enum TRoute { rtShiftInsert, rtContextMenu, rtDrop, rtInputMethod };
+
+// Puts the text into the field by the route, at the cursor or over the selection.
+void Enter(QLineEdit* edit, TRoute route, const QString& text) {
+    edit->setFocus();
+    switch (route) {
+        case rtShiftInsert:
+            QApplication::clipboard()->setText(text);
+            QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+            break;
+        case rtContextMenu:
+            QVERIFY(PasteFromMenuOver(edit, text));
+            break;
+        case rtDrop: {
+            QMimeData data;
+            data.setText(text);
+            const QPointF at(edit->width() - 2, edit->height() / 2);
+            QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(edit, &enter);
+            QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(edit, &drop);
+            break;
+        }
+        case rtInputMethod: {
+            QInputMethodEvent commit;
+            commit.setCommitString(text);
+            QApplication::sendEvent(edit, &commit);
+            break;
+        }
+    }
 }
 
 // A registered lesson with "Задача" in the menu.
@@ -85,9 +121,7 @@ struct TTaskFixture {
         return QTest::qWaitFor([this] { return Application().ActiveForm() == Main; });
     }
 
-    TEdit* Entry(int entry) const {
-        return Task->findChild<TEdit*>(QStringLiteral("Edit%1").arg(entry));
-    }
+    TEdit* Entry(int entry) const { return Task->findChild<TEdit*>(QStringLiteral("Edit%1").arg(entry)); }
 
     QStringList Entries() const {
         QStringList texts;
@@ -243,41 +277,104 @@ private slots:
         QVERIFY(f.Task->EffectButton2->isHidden());
     }
 
-    // Texts reach an entry past the key filter by pasting; emptying needs only Delete.
+    // Only an emptied entry reaches the check without converting: every way of putting text in
+    // keeps digits only, and emptying needs nothing but Delete.
     void textThatDoesNotConvertGivesOnlyTheConversionError_data() {
         QTest::addColumn<int>("emptied");
-        QTest::addColumn<int>("pasteInto");
-        QTest::addColumn<QString>("pasted");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("an emptied entry")
-            << 5 << 0 << "" << "'' is not a valid floating point value";
-        QTest::newRow("pasted letters")
-            << 0 << 2 << "12a" << "'12a' is not a valid floating point value";
-        QTest::newRow("entry 4 is converted before entry 3")
-            << 3 << 4 << "x" << "'x' is not a valid floating point value";
+        QTest::newRow("the chassis, converted first") << 1;
+        QTest::newRow("4СЛУ") << 5;
     }
 
     void textThatDoesNotConvertGivesOnlyTheConversionError() {
         QFETCH(int, emptied);
-        QFETCH(int, pasteInto);
-        QFETCH(QString, pasted);
-        QFETCH(QString, message);
         TTaskFixture f;
         QVERIFY(f.Open());
         f.TypeCounts();
-        if (emptied != 0) {
-            f.Entry(emptied)->setFocus();
-            f.Entry(emptied)->selectAll();
-            QTest::keyClick(f.Entry(emptied), Qt::Key_Delete);
-        }
-        if (pasteInto != 0) QVERIFY(PasteFromMenu(f.Entry(pasteInto), pasted));
+        f.Entry(emptied)->setFocus();
+        f.Entry(emptied)->selectAll();
+        QTest::keyClick(f.Entry(emptied), Qt::Key_Delete);
         const QStringList before = f.Entries();
         Click(f.Task->EffectButton1);
         QCOMPARE(f.Lesson.Boxes.size(), size_t(1));
         QCOMPARE(f.Lesson.Boxes[0].Kind, TBoxKind::Error);
-        QCOMPARE(f.Lesson.Boxes[0].Text, message);
+        QCOMPARE(f.Lesson.Boxes[0].Text, QStringLiteral("'' is not a valid floating point value"));
         QCOMPARE(f.Entries(), before);
         QVERIFY(f.Task->EffectButton2->isHidden());
+    }
+
+    // Pasted, dropped or composed, a text keeps what typing it would keep: its digits. The same
+    // route puts the text into a plain Qt field whole. (The middle button's selection paste needs
+    // an X server's selection: the desktop tier tests it.)
+    void everyRouteIntoAnEntryKeepsWhatTheKeyFilterPasses_data() {
+        QTest::addColumn<int>("route");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("kept");
+        const QString garbage = QStringLiteral("7x\x01\x1b[31m\tя-5");
+        const QString lines = QStringLiteral("0\r\n9\b");
+        const QString otherDigits = QStringLiteral("\u0663\uFF12");  // Arabic-Indic 3, full-width 2
+        const std::pair<const char*, TRoute> routes[] = {{"Shift+Insert", rtShiftInsert},
+                                                         {"context menu", rtContextMenu},
+                                                         {"drop", rtDrop},
+                                                         {"input method", rtInputMethod}};
+        for (const auto& [name, route] : routes) {
+            QTest::addRow("%s: escapes and letters", name) << int(route) << garbage << "7315";
+            QTest::addRow("%s: line ends and backspace", name) << int(route) << lines << "09";
+            QTest::addRow("%s: digits of other scripts", name) << int(route) << otherDigits << "";
+        }
+    }
+
+    void everyRouteIntoAnEntryKeepsWhatTheKeyFilterPasses() {
+        QFETCH(int, route);
+        QFETCH(QString, text);
+        QFETCH(QString, kept);
+        TTaskFixture f;
+        QVERIFY(f.Open());
+        QLineEdit plain;
+        plain.setParent(f.Task->GroupBox3);
+        plain.setGeometry(f.Entry(4)->geometry());
+        plain.show();
+        Enter(&plain, TRoute(route), text);
+        QVERIFY2(plain.text() != QString() && plain.text() != kept, qPrintable(plain.text()));
+
+        f.Entry(4)->setFocus();
+        f.Entry(4)->clear();
+        Enter(f.Entry(4), TRoute(route), text);
+        QCOMPARE(f.Entry(4)->text(), kept);
+        QVERIFY(f.Lesson.Boxes.empty());
+    }
+
+    // Text put in past the routes above (the field's own insert, as its submenu of control
+    // characters does) is refused whole when any of it is not a digit.
+    void anyOtherInsertionWithAStrayCharacterIsRefusedWhole() {
+        TTaskFixture f;
+        QVERIFY(f.Open());
+        f.Type(7, QStringLiteral("8"));
+        f.Entry(7)->insert(QStringLiteral("1\u200e"));
+        QCOMPARE(f.Entry(7)->text(), QStringLiteral("8"));
+        f.Entry(7)->insert(QStringLiteral("12"));
+        QCOMPARE(f.Entry(7)->text(), QStringLiteral("812"));
+    }
+
+    // A paste of which nothing is kept changes nothing, as a discarded key does: the selection it
+    // would have replaced stays.
+    void aPasteOfNothingKeptLeavesTheSelection_data() {
+        QTest::addColumn<int>("route");
+        QTest::newRow("Shift+Insert") << int(rtShiftInsert);
+        QTest::newRow("context menu") << int(rtContextMenu);
+        QTest::newRow("input method") << int(rtInputMethod);
+    }
+
+    void aPasteOfNothingKeptLeavesTheSelection() {
+        QFETCH(int, route);
+        TTaskFixture f;
+        QVERIFY(f.Open());
+        f.Type(2, QStringLiteral("45"));
+        f.Entry(2)->selectAll();
+        Enter(f.Entry(2), TRoute(route), QStringLiteral("abc"));
+        QCOMPARE(f.Entry(2)->text(), QStringLiteral("45"));
+        QCOMPARE(f.Entry(2)->selectedText(), QStringLiteral("45"));
+        Enter(f.Entry(2), TRoute(route), QStringLiteral("6"));
+        QCOMPARE(f.Entry(2)->text(), QStringLiteral("6"));
     }
 
     // The entries have no length limit and a digit string is a count of any length: a pasted
@@ -286,10 +383,10 @@ private slots:
         QTest::addColumn<QString>("zeros");
         QTest::addColumn<QString>("rest");
         QTest::addColumn<QString>("verdict");
-        QTest::newRow("forty thousand leading zeros") << QString(40000, '0') << "" << "Правильно";
+        QTest::newRow("forty thousand leading zeros") << QString(40000, '0') << ""
+                                                      << "Правильно";
         QTest::newRow("309 digits") << "" << QString(309, '9') << "Расчет не верен!";
-        QTest::newRow("the count followed by 400 zeros")
-            << "" << QString(400, '0') << "Расчет не верен!";
+        QTest::newRow("the count followed by 400 zeros") << "" << QString(400, '0') << "Расчет не верен!";
     }
 
     void aLongCountIsKeptWholeAndJudgedByItsValue() {
@@ -300,9 +397,9 @@ private slots:
         QVERIFY(f.Open());
         f.TypeCounts();
         const int expected = TConfigTask::ExpectedCount(f.Task->Task().Variant(), 1);
-        const QString count = rest.isEmpty() ? zeros + QString::number(expected)
-                                             : (rest.startsWith('9') ? rest
-                                                                     : QString::number(expected) + rest);
+        const QString count = rest.isEmpty()
+                                  ? zeros + QString::number(expected)
+                                  : (rest.startsWith('9') ? rest : QString::number(expected) + rest);
         QVERIFY(PasteFromMenu(f.Entry(1), count));
         Click(f.Task->EffectButton1);
         QCOMPARE(f.Lesson.Boxes.size(), size_t(1));
@@ -371,8 +468,7 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             enter << QApplication::focusWidget()->objectName();
         }
-        QCOMPARE(enter.join(' '),
-                 QStringLiteral("Edit7 Edit4 Edit2 Edit5 Edit3 Edit6 EffectButton1"));
+        QCOMPARE(enter.join(' '), QStringLiteral("Edit7 Edit4 Edit2 Edit5 Edit3 Edit6 EffectButton1"));
         QCOMPARE(f.Entries(), texts);
         QVERIFY(f.Lesson.Boxes.empty());
 

@@ -92,6 +92,29 @@ private slots:
         QCOMPARE(form->Caption(), QStringLiteral("Защита"));
     }
 
+    // The question is there to read: a click and keys leave its text as it is, and no text cursor
+    // appears in it.
+    void theQuestionFieldTakesNoTextAndShowsNoCursor() {
+        TPassFixture f;
+        TForm3* form = f.Test;
+        QString question, afterTyping;
+        QImage before, clicked;
+        f.RunPass([&] {
+            question = form->Memo1->toPlainText();
+            before = form->Memo1->viewport()->grab().toImage();
+            QTest::mouseClick(form->Memo1->viewport(), Qt::LeftButton, {}, QPoint(4, 8));
+            clicked = form->Memo1->viewport()->grab().toImage();
+            QTest::keyClicks(form->Memo1, QStringLiteral("abc"));
+            QTest::keyClick(form->Memo1, Qt::Key_Backspace);
+            afterTyping = form->Memo1->toPlainText();
+            Click(form->EffectButton2);
+        });
+        QVERIFY(!f.PassStuck);
+        QVERIFY(!question.isEmpty());
+        QVERIFY(clicked == before);
+        QCOMPARE(afterTyping, question);
+    }
+
     void leavingInTheMiddleOfAPassShowsNoResultAndTheNextPassStartsAfresh_data() {
         QTest::addColumn<bool>("byCloseBox");
         QTest::newRow("Меню") << false;

@@ -5,6 +5,7 @@
 
 #include "pass_fixture.h"
 #include "platform/application.h"
+#include "platform/controls.h"
 
 using namespace ortex;
 using namespace ortex::testing;
@@ -32,6 +33,43 @@ class TUnit8Test : public QObject {
     Q_OBJECT
 
 private slots:
+    // The background picture reaches every edge of the dialog: its last column and its last row
+    // show the picture's own pixels, not the window colour beside or beneath it.
+    void theBackgroundPictureFillsTheDialogToItsEdges() {
+        TLessonFixture lesson;
+        TForm8* dialog = lesson.Lesson->Form8;
+        dialog->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        const QImage shot = dialog->grab().toImage().convertToFormat(QImage::Format_RGB888);
+        const TPicture back = StoredPicture(QStringLiteral(":/ui/result_back.jpg"));
+        const auto same = [&](int x, int y) {
+            const uint8_t* bgr = back.Image.ScanLine(y) + 3 * x;
+            return shot.pixelColor(x, y) == QColor(bgr[2], bgr[1], bgr[0]);
+        };
+        for (int y = 0; y < shot.height(); ++y)
+            QVERIFY2(same(shot.width() - 1, y), qPrintable(QString::number(y)));
+        for (int x = 0; x < shot.width(); ++x)
+            QVERIFY2(same(x, shot.height() - 1), qPrintable(QString::number(x)));
+    }
+
+    // The band of quotes along the top shows whole quotes: none runs into the dialog's right
+    // edge, where its letters (bright green or red on the dark band) would be cut off.
+    void theQuoteBandEndsInWholeQuotes() {
+        TLessonFixture lesson;
+        TForm8* dialog = lesson.Lesson->Form8;
+        dialog->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        const QImage shot = dialog->grab().toImage().convertToFormat(QImage::Format_RGB888);
+        int brightest = 0;
+        for (int y = 8; y < 31; ++y) {
+            for (int x = shot.width() - 8; x < shot.width(); ++x) {
+                const QColor pixel = shot.pixelColor(x, y);
+                brightest = std::max(brightest, pixel.red() + pixel.green() + pixel.blue());
+            }
+        }
+        QVERIFY2(brightest < 330, qPrintable(QString::number(brightest)));
+    }
+
     void leavingTheDialogReadsTheScoreBeforeTheTestWindowResetsIt_data() {
         QTest::addColumn<int>("rightOf14");
         QTest::addColumn<TLastQuestion>("last");

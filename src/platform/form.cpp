@@ -187,10 +187,13 @@ void TForm::UpdatePopupsOfThis() {
     for (TForm* form : Application().Forms()) {
         if (form == this || !form->isVisible() || (form->FPopupParent != this && form->FPopupOtherwise != this))
             continue;
-        // Later: once this form's own showing or hiding has reached the window system.
+        // Later: once this form's own showing or hiding has reached the window system. Raised
+        // too: a window manager restacks a window by its new parent only when that is raised.
         QPointer<TForm> popup(form);
         QTimer::singleShot(0, form, [popup] {
-            if (popup && popup->isVisible()) popup->SetTransientFor(popup->Above());
+            if (!popup || !popup->isVisible()) return;
+            popup->SetTransientFor(popup->Above());
+            popup->raise();
         });
     }
 }

@@ -193,8 +193,11 @@ private:
             Seen.Dialog.push_back(what + ": not transient for the bench");
         Desktop.ClickAt(Desktop.ClientRect(Bench).bottomRight() - QPoint(80, 80));  // the bench's background
         std::this_thread::sleep_for(300ms);
-        if (!Desktop.WaitFor([&] { return Desktop.IsAbove(dialog, Bench); }, 3s))
+        if (!Desktop.WaitFor([&] { return Desktop.IsAbove(dialog, Bench); }, 3s)) {
             Seen.Dialog.push_back(what + ": below the bench after a click on it");
+            Desktop.RequestActivate(dialog);  // back on top, so that the walk goes on
+            std::this_thread::sleep_for(300ms);
+        }
     }
 
     // OK of a message box titled "Результат"; its outer width.

@@ -375,7 +375,16 @@ TTitleBar TDesktop::ReadTitleBar(Window window) {
     bar.DrawnByProgram = client.top() - frame.top() < 8;
     bar.Strip = bar.DrawnByProgram ? QRect(client.left(), client.top(), client.width(), ortex::DrawnTitleBarHeight)
                                    : QRect(frame.left(), frame.top(), frame.width(), client.top() - frame.top());
-    const QImage shot = Screenshot();
+    // Read once the strip has settled: a window just mapped may still show what lay beneath
+    // it (another window's title bar) until the program has drawn it.
+    QImage shot = Screenshot(), strip = shot.copy(bar.Strip);
+    for (int same = 0, tries = 0; same < 3 && tries < 25; ++tries) {
+        std::this_thread::sleep_for(250ms);
+        shot = Screenshot();
+        QImage next = shot.copy(bar.Strip);
+        same = next == strip ? same + 1 : 0;
+        strip = std::move(next);
+    }
     // The outer pixels are the frame's edge and corners; the buttons lie within the last 120.
     constexpr int Edge = 6, ButtonZone = 120;
     const QRect inner = bar.Strip.adjusted(Edge, 2, -Edge, -2).intersected(shot.rect());

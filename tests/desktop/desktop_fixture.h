@@ -50,7 +50,8 @@ private:
 
 // A window's title bar as the student sees it: the window manager's (the strip of the frame above
 // the client area) or, where the frame has none, the one the program draws at the top of the
-// client area. Judged by its pixels: a pixel unlike the most common colour of its row is ink.
+// client area. Judged by its pixels, once they have settled: a pixel unlike the most common colour
+// of its row is ink.
 struct TTitleBar {
     QRect Strip;  // on the screen
     bool DrawnByProgram = false;

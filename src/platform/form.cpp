@@ -185,7 +185,8 @@ TForm* TForm::Above() const {
 
 void TForm::UpdatePopupsOfThis() {
     for (TForm* form : Application().Forms()) {
-        if (form == this || !form->isVisible() || (form->FPopupParent != this && form->FPopupOtherwise != this))
+        if (form == this || !form->isVisible() ||
+            (form->FPopupParent != this && form->FPopupOtherwise != this))
             continue;
         // Later: once this form's own showing or hiding has reached the window system. Raised
         // too: a window manager restacks a window by its new parent only when that is raised.
@@ -232,7 +233,8 @@ void TForm::WriteDecorations() {
     const xcb_atom_t typeAtom = Atom(connection, "_NET_WM_WINDOW_TYPE");
     const xcb_atom_t normal = Atom(connection, "_NET_WM_WINDOW_TYPE_NORMAL");
     if (typeAtom != XCB_ATOM_NONE && normal != XCB_ATOM_NONE)
-        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, typeAtom, XCB_ATOM_ATOM, 32, 1, &normal);
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, typeAtom, XCB_ATOM_ATOM, 32, 1,
+                            &normal);
     xcb_flush(connection);
 }
 
@@ -253,8 +255,8 @@ void TForm::AdoptControls() {
         if (control == FTitleBar || control == FClient || control->isWindow()) continue;
         // A new parent hides a control; one the program had not hidden is shown again, with the
         // form, at the same place within the area below the title bar.
-        const bool hidden =
-            control->testAttribute(Qt::WA_WState_ExplicitShowHide) && control->testAttribute(Qt::WA_WState_Hidden);
+        const bool hidden = control->testAttribute(Qt::WA_WState_ExplicitShowHide) &&
+                            control->testAttribute(Qt::WA_WState_Hidden);
         control->setParent(FClient);
         control->setVisible(!hidden);
     }
@@ -283,20 +285,21 @@ void TForm::AskToMaximize() {
 
 void TForm::FillScreenIfUnmanaged() {
     xcb_connection_t* connection = X11Connection();
-    if (connection == nullptr || !Mapped(this) || !(windowState() & Qt::WindowMaximized) || isMinimized()) return;
+    if (connection == nullptr || !Mapped(this) || !(windowState() & Qt::WindowMaximized) || isMinimized())
+        return;
     QScreen* display = screen();
     if (display == nullptr) return;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     if (WindowManagerRunning(connection, root)) return;
     const QRect area = display->geometry();
     const qreal ratio = devicePixelRatioF();
-    const uint32_t values[4] = {static_cast<uint32_t>(area.x() * ratio), static_cast<uint32_t>(area.y() * ratio),
-                                static_cast<uint32_t>(area.width() * ratio),
-                                static_cast<uint32_t>(area.height() * ratio)};
-    xcb_configure_window(connection, static_cast<xcb_window_t>(winId()),
-                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
-                             XCB_CONFIG_WINDOW_HEIGHT,
-                         values);
+    const uint32_t values[4] = {
+        static_cast<uint32_t>(area.x() * ratio), static_cast<uint32_t>(area.y() * ratio),
+        static_cast<uint32_t>(area.width() * ratio), static_cast<uint32_t>(area.height() * ratio)};
+    xcb_configure_window(
+        connection, static_cast<xcb_window_t>(winId()),
+        XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+        values);
     xcb_flush(connection);
 }
 
@@ -425,7 +428,8 @@ void TForm::childEvent(QChildEvent* event) {
     // A control added after the title bar: moved below it once it is built.
     if (event->added() && FClient != nullptr && event->child()->isWidgetType() && !FAdoptPending) {
         FAdoptPending = true;
-        QMetaObject::invokeMethod(this, [this] { AdoptControls(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { AdoptControls(); }, Qt::QueuedConnection);
     }
 }
 
@@ -564,9 +568,11 @@ void TForm::changeEvent(QEvent* event) {
     }
     // Nor can it be restored from maximised, which the window manager may still offer (a key,
     // its window menu): the program maximises it again.
-    if (FKeepMaximized && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))) {
+    if (FKeepMaximized &&
+        !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))) {
         QTimer::singleShot(0, this, [self] {
-            if (!self || !self->isVisible() || (self->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+            if (!self || !self->isVisible() ||
+                (self->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
                 return;
             self->setWindowState(self->windowState() | Qt::WindowMaximized);
             self->AskToMaximize();

@@ -3,8 +3,8 @@
 
 #include <QEventLoop>
 #include <QPointer>
-#include <QString>
 #include <QSize>
+#include <QString>
 #include <QWidget>
 #include <functional>
 #include <utility>
@@ -128,7 +128,7 @@ private:
     void WriteDecorations();
     // Moves the form's own controls into the area below the drawn title bar.
     void AdoptControls();
-    void LayOutClient();  // the title bar at the top, the controls' area below
+    void LayOutClient();   // the title bar at the top, the controls' area below
     void AskToMaximize();  // of the window manager, whatever Qt believes the state to be
     // Without a window manager nobody sizes a maximised window: the form takes the screen.
     void FillScreenIfUnmanaged();

@@ -373,8 +373,9 @@ TTitleBar TDesktop::ReadTitleBar(Window window) {
     const QRect frame = FrameRect(window);
     // A strip of a few pixels above the client area is a border, not a title bar.
     bar.DrawnByProgram = client.top() - frame.top() < 8;
-    bar.Strip = bar.DrawnByProgram ? QRect(client.left(), client.top(), client.width(), ortex::DrawnTitleBarHeight)
-                                   : QRect(frame.left(), frame.top(), frame.width(), client.top() - frame.top());
+    bar.Strip = bar.DrawnByProgram
+                    ? QRect(client.left(), client.top(), client.width(), ortex::DrawnTitleBarHeight)
+                    : QRect(frame.left(), frame.top(), frame.width(), client.top() - frame.top());
     // Read once the strip has settled: a window just mapped may still show what lay beneath
     // it (another window's title bar) until the program has drawn it.
     QImage shot = Screenshot(), strip = shot.copy(bar.Strip);
@@ -401,7 +402,8 @@ TTitleBar TDesktop::ReadTitleBar(Window window) {
         }
         for (int x = inner.left(); x <= inner.right(); ++x) {
             const QRgb pixel = shot.pixel(x, y);
-            const int distance = std::abs(qRed(pixel) - qRed(background)) + std::abs(qGreen(pixel) - qGreen(background)) +
+            const int distance = std::abs(qRed(pixel) - qRed(background)) +
+                                 std::abs(qGreen(pixel) - qGreen(background)) +
                                  std::abs(qBlue(pixel) - qBlue(background));
             if (distance < 90) continue;
             ++(x > inner.right() - ButtonZone ? bar.ButtonInk : bar.TitleInk);

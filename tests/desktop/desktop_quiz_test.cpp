@@ -86,8 +86,10 @@ TEST_F(TQuizDesktop, QuizStaysMaximised) {
     Desktop.WaitFor([&] { return !Desktop.HasState(Quiz, "_NET_WM_STATE_MAXIMIZED_VERT"); }, 2s);
     EXPECT_TRUE(Desktop.WaitFor([&] {
         return Desktop.HasState(Quiz, "_NET_WM_STATE_MAXIMIZED_VERT") &&
-               Desktop.HasState(Quiz, "_NET_WM_STATE_MAXIMIZED_HORZ") && Desktop.ClientRect(Quiz) == maximised;
-    })) << "at " << Desktop.ClientRect(Quiz).width() << " x " << Desktop.ClientRect(Quiz).height();
+               Desktop.HasState(Quiz, "_NET_WM_STATE_MAXIMIZED_HORZ") &&
+               Desktop.ClientRect(Quiz) == maximised;
+    })) << "at "
+        << Desktop.ClientRect(Quiz).width() << " x " << Desktop.ClientRect(Quiz).height();
     Desktop.Keep(Desktop.Screenshot(), "quiz1_after_restore");
 }
 
@@ -124,7 +126,7 @@ TEST_F(TQuizDesktop, TheoryBeneathAnOpenQuizCannotBeNavigatedByAnyRoute) {
 // The verdict box stays above the quiz it blocks: a click on the quiz brings it back.
 TEST_F(TQuizDesktop, VerdictBoxStaysAboveTheQuiz) {
     constexpr int Top = ortex::DrawnTitleBarHeight;  // the quiz's page lies below its title bar
-    Desktop.Click(Quiz, 265 + 6, Top + 89 + 8);       // "16" for the first question: a wrong answer
+    Desktop.Click(Quiz, 265 + 6, Top + 89 + 8);      // "16" for the first question: a wrong answer
     std::this_thread::sleep_for(300ms);
     Window box = 0;
     ASSERT_TRUE(Desktop.WaitFor([&] {

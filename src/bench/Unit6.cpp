@@ -23,8 +23,9 @@ QRadioButton* MakeOption(QWidget* parent, const char* name, int top, int width, 
 }  // namespace
 
 TForm6::TForm6(TLesson& lesson) : TForm(QStringLiteral("Form6")), FLesson(lesson) {
-    // Left open beside the menu, the dialog stays above the main window.
-    SetPopupParent(lesson.Form1);
+    // The bench opens the dialog and stays beneath it; left open when the bench closes, the
+    // dialog stays above the main window.
+    SetPopupParent(lesson.Form4, lesson.Form1);
     // The designed frame of 334 x 212.
     SetClientSize(326, 179);
     SetColour(this, clr::BtnFace());

@@ -24,8 +24,9 @@ QRadioButton* MakeOption(QWidget* parent, const char* name, int top, const char*
 }  // namespace
 
 TForm7::TForm7(TLesson& lesson) : TForm(QStringLiteral("Form7")), FLesson(lesson) {
-    // Left open beside the menu, the dialog stays above the main window.
-    SetPopupParent(lesson.Form1);
+    // The bench opens the dialog and stays beneath it; left open when the bench closes, the
+    // dialog stays above the main window.
+    SetPopupParent(lesson.Form4, lesson.Form1);
     // The designed frame of 520 x 209.
     SetClientSize(512, 176);
     SetColour(this, clr::MoneyGreen());

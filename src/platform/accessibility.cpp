@@ -2,10 +2,13 @@
 #include "platform/accessibility.h"
 
 #include <QAccessible>
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
 
+#include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/form.h"
 #include "platform/label3df.h"
@@ -92,7 +95,18 @@ public:
     }
 };
 
+// The program as a whole, named by its title: the application's own name is the window class's
+// ASCII form, which a screen reader would otherwise read out.
+class TProgramAccessible : public QAccessibleApplication {
+public:
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && !Application().Title().isEmpty()) return Application().Title();
+        return QAccessibleApplication::text(t);
+    }
+};
+
 QAccessibleInterface* Describe(const QString& className, QObject* object) {
+    if (object != nullptr && object == QCoreApplication::instance()) return new TProgramAccessible();
     // A form is a window of its own, named by its caption.
     if (className == QLatin1String(TForm::staticMetaObject.className()))
         return new QAccessibleWidget(static_cast<TForm*>(object), QAccessible::Window);

@@ -19,8 +19,9 @@ public:
     // The one instance; created on first use. A QApplication must exist before.
     static TApplication& Instance();
 
-    // Sets the name under which the program as a whole is listed ("Ортекс"). The window class
-    // that window managers read is a Latin-1 property: it gets the title's ASCII form.
+    // Sets the name under which the program as a whole is listed ("Ортекс"): a screen reader
+    // reads it (InstallAccessibility). The window class that window managers read is a Latin-1
+    // property, taken from Qt's application name: that gets the title's ASCII form.
     void SetTitle(const QString& title);
     QString Title() const { return FTitle; }
 

@@ -4,12 +4,16 @@
 #include <xcb/xcb.h>
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHideEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTimer>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
@@ -33,8 +37,6 @@ constexpr uint32_t MwmHintsDecorations = 1u << 1;
 constexpr uint32_t MwmFuncResize = 1u << 1;
 constexpr uint32_t MwmFuncMove = 1u << 2;
 constexpr uint32_t MwmFuncMaximize = 1u << 4;
-constexpr uint32_t MwmDecorBorder = 1u << 1;
-constexpr uint32_t MwmDecorTitle = 1u << 3;
 
 // The X connection at a real X display; null on every other platform (offscreen tests).
 xcb_connection_t* X11Connection() {
@@ -55,6 +57,68 @@ bool Mapped(const QWidget* widget) {
     return widget != nullptr && widget->isVisible() && widget->testAttribute(Qt::WA_WState_Created);
 }
 
+xcb_window_t WindowProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, property, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    xcb_window_t value = XCB_WINDOW_NONE;
+    if (reply != nullptr) {
+        if (reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+            value = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+        std::free(reply);
+    }
+    return value;
+}
+
+// Whether a window manager runs at the display: one owns the screen's manager selection, or
+// the check window it announces on the root window is still there and names itself.
+bool WindowManagerRunning(xcb_connection_t* connection, xcb_window_t root) {
+    const xcb_atom_t selection = Atom(connection, "WM_S0");
+    if (selection != XCB_ATOM_NONE) {
+        xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
+            connection, xcb_get_selection_owner(connection, selection), nullptr);
+        const bool owned = owner != nullptr && owner->owner != XCB_WINDOW_NONE;
+        std::free(owner);
+        if (owned) return true;
+    }
+    const xcb_atom_t check = Atom(connection, "_NET_SUPPORTING_WM_CHECK");
+    if (check == XCB_ATOM_NONE) return false;
+    const xcb_window_t announced = WindowProperty(connection, root, check);
+    return announced != XCB_WINDOW_NONE && WindowProperty(connection, announced, check) == announced;
+}
+
+// The title bar of a form without title-bar buttons: the caption in the style's title-bar look,
+// active or inactive as the form is. It has no buttons, and clicks on it do nothing.
+class TDrawnTitleBar : public QWidget {
+public:
+    explicit TDrawnTitleBar(QWidget* form) : QWidget(form) {
+        setObjectName(QStringLiteral("TitleBar"));
+        // Only the weight is set: family and size follow the form's font.
+        QFont bold;
+        bold.setBold(true);
+        setFont(bold);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        QStyleOptionTitleBar option;
+        option.initFrom(this);
+        option.text = window()->windowTitle();
+        option.titleBarFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        option.titleBarState = static_cast<int>(window()->windowState());
+        if (window()->isActiveWindow()) {
+            option.state |= QStyle::State_Active;
+            option.titleBarState |= static_cast<int>(QStyle::State_Active);
+        } else {
+            option.state &= ~QStyle::State_Active;
+            option.palette.setCurrentColorGroup(QPalette::Inactive);
+        }
+        option.subControls = QStyle::SC_TitleBarLabel;
+        option.activeSubControls = QStyle::SC_None;
+        style()->drawComplexControl(QStyle::CC_TitleBar, &option, &painter, this);
+    }
+};
+
 }  // namespace
 
 TForm::TForm(const QString& objectName) : QWidget(nullptr, Qt::Window) {
@@ -67,7 +131,7 @@ TForm::~TForm() { Application().UnregisterForm(this); }
 
 void TForm::Show() {
     setVisible(true);
-    SetTransientFor(FOver ? FOver.data() : FPopupParent.data());
+    SetTransientFor(Above());
     raise();
     activateWindow();
 }
@@ -108,7 +172,32 @@ void TForm::Unblock() {
     FOver = nullptr;
 }
 
-void TForm::SetPopupParent(TForm* parent) { FPopupParent = parent; }
+void TForm::SetPopupParent(TForm* parent, TForm* otherwise) {
+    FPopupParent = parent;
+    FPopupOtherwise = otherwise;
+}
+
+TForm* TForm::Above() const {
+    if (FOver) return FOver;
+    if (FPopupOtherwise && !(FPopupParent && FPopupParent->isVisible())) return FPopupOtherwise;
+    return FPopupParent;
+}
+
+void TForm::UpdatePopupsOfThis() {
+    for (TForm* form : Application().Forms()) {
+        if (form == this || !form->isVisible() ||
+            (form->FPopupParent != this && form->FPopupOtherwise != this))
+            continue;
+        // Later: once this form's own showing or hiding has reached the window system. Raised
+        // too: a window manager restacks a window by its new parent only when that is raised.
+        QPointer<TForm> popup(form);
+        QTimer::singleShot(0, form, [popup] {
+            if (!popup || !popup->isVisible()) return;
+            popup->SetTransientFor(popup->Above());
+            popup->raise();
+        });
+    }
+}
 
 // Qt deletes WM_TRANSIENT_FOR of an ordinary window each time it maps it, so the property is
 // written after the window has been shown; window managers follow its changes.
@@ -126,23 +215,93 @@ void TForm::SetTransientFor(TForm* parent) {
     xcb_flush(connection);
 }
 
-// Qt writes functions only for a title bar without buttons; the decorations are added here.
-// Maximising and resizing stay allowed so that the program can maximise the window; minimising
-// and closing are not offered.
+// Qt asks a frameless window for every function; here the window manager is told to offer
+// neither minimising nor closing, where it follows the hints. Maximising and resizing stay
+// allowed so that the program can maximise the window. No decorations: the form draws its title
+// bar itself.
 void TForm::WriteDecorations() {
     xcb_connection_t* connection = X11Connection();
     if (FTitleButtons || connection == nullptr || !testAttribute(Qt::WA_WState_Created)) return;
     const xcb_atom_t hintsAtom = Atom(connection, "_MOTIF_WM_HINTS");
     if (hintsAtom == XCB_ATOM_NONE) return;
     const uint32_t hints[5] = {MwmHintsFunctions | MwmHintsDecorations,
-                               MwmFuncMove | MwmFuncResize | MwmFuncMaximize, MwmDecorBorder | MwmDecorTitle,
-                               0, 0};
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(winId()), hintsAtom,
-                        hintsAtom, 32, 5, hints);
+                               MwmFuncMove | MwmFuncResize | MwmFuncMaximize, 0, 0, 0};
+    const auto window = static_cast<xcb_window_t>(winId());
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, hintsAtom, hintsAtom, 32, 5, hints);
+    // Qt names a frameless window of KDE's "override" type too, which some window managers read
+    // as a window without any function, one they will not even maximise: an ordinary window.
+    const xcb_atom_t typeAtom = Atom(connection, "_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t normal = Atom(connection, "_NET_WM_WINDOW_TYPE_NORMAL");
+    if (typeAtom != XCB_ATOM_NONE && normal != XCB_ATOM_NONE)
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, typeAtom, XCB_ATOM_ATOM, 32, 1,
+                            &normal);
     xcb_flush(connection);
 }
 
 void TForm::SetScreenPosition(int left, int top) { move(left, top); }
+
+void TForm::SetClientSize(int width, int height) {
+    FClientSize = QSize(width, height);
+    resize(width, height + (FClient != nullptr && !FTitleButtons ? DrawnTitleBarHeight : 0));
+}
+
+void TForm::AdoptControls() {
+    FAdoptPending = false;
+    if (FClient == nullptr) return;
+    const QObjectList children = this->children();
+    for (QObject* child : children) {
+        if (!child->isWidgetType()) continue;
+        auto* control = static_cast<QWidget*>(child);
+        if (control == FTitleBar || control == FClient || control->isWindow()) continue;
+        // A new parent hides a control; one the program had not hidden is shown again, with the
+        // form, at the same place within the area below the title bar.
+        const bool hidden = control->testAttribute(Qt::WA_WState_ExplicitShowHide) &&
+                            control->testAttribute(Qt::WA_WState_Hidden);
+        control->setParent(FClient);
+        control->setVisible(!hidden);
+    }
+}
+
+// Qt keeps the state it last asked for and would not ask again for a state the window manager
+// has since taken away; the request goes to the window manager directly.
+void TForm::AskToMaximize() {
+    xcb_connection_t* connection = X11Connection();
+    if (connection == nullptr || !Mapped(this)) return;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<xcb_window_t>(winId());
+    message.type = Atom(connection, "_NET_WM_STATE");
+    message.data.data32[0] = 1;  // add
+    message.data.data32[1] = Atom(connection, "_NET_WM_STATE_MAXIMIZED_VERT");
+    message.data.data32[2] = Atom(connection, "_NET_WM_STATE_MAXIMIZED_HORZ");
+    message.data.data32[3] = 1;  // from an application
+    xcb_send_event(connection, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+}
+
+void TForm::FillScreenIfUnmanaged() {
+    xcb_connection_t* connection = X11Connection();
+    if (connection == nullptr || !Mapped(this) || !(windowState() & Qt::WindowMaximized) || isMinimized())
+        return;
+    QScreen* display = screen();
+    if (display == nullptr) return;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    if (WindowManagerRunning(connection, root)) return;
+    const QRect area = display->geometry();
+    const qreal ratio = devicePixelRatioF();
+    const uint32_t values[4] = {
+        static_cast<uint32_t>(area.x() * ratio), static_cast<uint32_t>(area.y() * ratio),
+        static_cast<uint32_t>(area.width() * ratio), static_cast<uint32_t>(area.height() * ratio)};
+    xcb_configure_window(
+        connection, static_cast<xcb_window_t>(winId()),
+        XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+        values);
+    xcb_flush(connection);
+}
 
 TForm* UnsettledFormOf(const QWidget* control) {
     auto* form = qobject_cast<TForm*>(control->window());
@@ -185,6 +344,7 @@ void TForm::AfterFontsSettle(QWidget* control, std::function<void()> action) {
 void TForm::setVisible(bool visible) {
     // Before Qt lays out and maps the window, so that it is shown with its final sizes and state.
     if (visible) {
+        AdoptControls();
         SettleFonts();
         if (std::exchange(FMaximizeWhenShown, false) && (windowState() & Qt::WindowMaximized) &&
             !testAttribute(Qt::WA_WState_Created)) {
@@ -218,6 +378,7 @@ void TForm::Maximize() {
     // Qt creates the native window of a form the moment its state is set. A form that has never
     // been shown takes the state when it first is, and reports it meanwhile, so that building a
     // hidden window asks nothing of the window system.
+    FKeepMaximized = true;
     if (!testAttribute(Qt::WA_WState_Created)) {
         FMaximizeWhenShown = true;
         overrideWindowState(windowState() | Qt::WindowMaximized);
@@ -233,12 +394,43 @@ void TForm::SetTitleButtons(bool shown) {
         flags |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                  Qt::WindowCloseButtonHint;
     } else {
-        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        flags |= Qt::FramelessWindowHint;
     }
     const bool visible = isVisible();
     setWindowFlags(flags);
+    if (!shown && FClient == nullptr) {
+        FTitleBar = new TDrawnTitleBar(this);
+        FClient = new QWidget(this);
+        FClient->setObjectName(QStringLiteral("ClientArea"));
+        AdoptControls();
+    }
+    if (FClientSize.isValid()) SetClientSize(FClientSize.width(), FClientSize.height());
+    LayOutClient();
     WriteDecorations();
     if (visible) show();
+}
+
+void TForm::LayOutClient() {
+    if (FClient == nullptr) return;
+    const int top = FTitleButtons ? 0 : DrawnTitleBarHeight;
+    FTitleBar->setGeometry(0, 0, width(), top);
+    FTitleBar->setVisible(!FTitleButtons);
+    FClient->setGeometry(0, top, width(), height() - top);
+}
+
+void TForm::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    LayOutClient();
+}
+
+void TForm::childEvent(QChildEvent* event) {
+    QWidget::childEvent(event);
+    // A control added after the title bar: moved below it once it is built.
+    if (event->added() && FClient != nullptr && event->child()->isWidgetType() && !FAdoptPending) {
+        FAdoptPending = true;
+        QMetaObject::invokeMethod(
+            this, [this] { AdoptControls(); }, Qt::QueuedConnection);
+    }
 }
 
 void TForm::SetModalResult(int result) {
@@ -331,27 +523,40 @@ void TForm::showEvent(QShowEvent* event) {
     // the window.
     QPointer<TForm> self(this);
     QTimer::singleShot(0, this, [self] {
-        if (self && self->isVisible())
-            self->SetTransientFor(self->FOver ? self->FOver.data() : self->FPopupParent.data());
+        if (!self || !self->isVisible()) return;
+        self->SetTransientFor(self->Above());
+        self->FillScreenIfUnmanaged();
     });
+    UpdatePopupsOfThis();
     RunGuarded([this] { FormShow(); });
 }
 
 void TForm::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     // Minimising hides the window spontaneously; only a real hide ends the blocking beneath.
-    if (!event->spontaneous() && !InModalLoop()) Unblock();
+    if (event->spontaneous()) return;
+    if (!InModalLoop()) Unblock();
+    UpdatePopupsOfThis();
 }
 
 void TForm::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange || FTitleButtons) return;
+    if (FTitleBar != nullptr &&
+        (event->type() == QEvent::WindowTitleChange || event->type() == QEvent::ActivationChange))
+        FTitleBar->update();
+    if (event->type() != QEvent::WindowStateChange) return;
+    QPointer<TForm> self(this);
+    if (windowState() & Qt::WindowMaximized) {
+        QTimer::singleShot(0, this, [self] {
+            if (self) self->FillScreenIfUnmanaged();
+        });
+    }
+    if (FTitleButtons) return;
     // A window without title-bar buttons cannot be minimised: whatever the window manager
     // offers, it comes back at once, and once it is back on screen (a window manager may restore
     // it together with the window beneath it, after the request) it is raised again.
     const bool wasMinimized =
         (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized) != 0;
-    QPointer<TForm> self(this);
     if (isMinimized()) {
         QTimer::singleShot(0, this, [self] {
             if (self && self->isVisible() && self->isMinimized()) self->BringToFront();
@@ -359,6 +564,18 @@ void TForm::changeEvent(QEvent* event) {
     } else if (wasMinimized) {
         QTimer::singleShot(0, this, [self] {
             if (self && self->isVisible() && !self->isMinimized()) self->Show();
+        });
+    }
+    // Nor can it be restored from maximised, which the window manager may still offer (a key,
+    // its window menu): the program maximises it again.
+    if (FKeepMaximized &&
+        !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))) {
+        QTimer::singleShot(0, this, [self] {
+            if (!self || !self->isVisible() ||
+                (self->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+                return;
+            self->setWindowState(self->windowState() | Qt::WindowMaximized);
+            self->AskToMaximize();
         });
     }
 }

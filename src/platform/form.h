@@ -3,11 +3,14 @@
 
 #include <QEventLoop>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 #include <functional>
 #include <utility>
 #include <vector>
+
+#include "platform/title_bar.h"
 
 namespace ortex {
 
@@ -43,8 +46,10 @@ public:
     // Shows this form above beneath, which stays disabled and blocked by it until this form is
     // hidden; not modal, nothing waits.
     void ShowOver(TForm* beneath);
-    // A modeless form that stays above parent whenever both are shown (transient for it).
-    void SetPopupParent(TForm* parent);
+    // A modeless form that stays above parent whenever both are shown (transient for it), and
+    // above otherwise while parent is hidden: a dialog belongs to the window that opened it, and
+    // stays above the window beneath once that one has closed.
+    void SetPopupParent(TForm* parent, TForm* otherwise = nullptr);
     // The form that a click on or activation of this disabled form brings to the front.
     TForm* BlockedBy() const { return FBlockedBy; }
 
@@ -57,14 +62,22 @@ public:
     QString Caption() const { return windowTitle(); }
     // Places the outer frame's top-left corner at a screen position.
     void SetScreenPosition(int left, int top);
-    void SetClientSize(int width, int height) { resize(width, height); }
+    // The size of the area the controls lie in: below the title bar the form draws itself, if it
+    // draws one.
+    void SetClientSize(int width, int height);
     // Maximised at once, or, on a form that has never been shown, from its first showing on
     // (windowState says maximised meanwhile; Qt would create the native window right away).
+    // Without a window manager, which would size it, the form fills the screen itself.
     void Maximize();
 
-    // false: a title bar without buttons (no system menu, minimise, maximise or close box);
-    // every close request from the window manager is then refused, and a minimised form is
-    // restored at once.
+    // false: a title bar without buttons (no system menu, minimise, maximise or close box).
+    // Window managers differ in what they make of the hints for such a title bar, and most
+    // draw their buttons whatever the hints say, so the form asks for no frame at all and draws
+    // its title bar itself: a strip of DrawnTitleBarHeight pixels with the caption, in the
+    // style's title-bar look, above the controls, which it moves into the area below. Every
+    // close request from the window manager is refused, a minimised form is restored at once,
+    // and a form the program maximised is maximised again should the window manager restore
+    // it.
     void SetTitleButtons(bool shown);
     bool HasTitleButtons() const { return FTitleButtons; }
 
@@ -95,18 +108,38 @@ protected:
     virtual void FormShow() {}      // every showing
 
     void changeEvent(QEvent* event) override;
+    void childEvent(QChildEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     void CloseNow();  // runs the close handler and hides
     // Makes the next mapping of the window transient for parent (none: no transient parent).
     void SetTransientFor(TForm* parent);
+    // The form this one stays above: the form beneath of ShowOver, else the popup parent while
+    // it is shown, else the popup parent's stand-in.
+    TForm* Above() const;
+    // Writes the transient parent again of every shown form whose Above() may have changed
+    // because this form was shown or hidden.
+    void UpdatePopupsOfThis();
     void Unblock();  // enables the form beneath of ShowOver again
     void WriteDecorations();
+    // Moves the form's own controls into the area below the drawn title bar.
+    void AdoptControls();
+    void LayOutClient();   // the title bar at the top, the controls' area below
+    void AskToMaximize();  // of the window manager, whatever Qt believes the state to be
+    // Without a window manager nobody sizes a maximised window: the form takes the screen.
+    void FillScreenIfUnmanaged();
 
     QPointer<TForm> FPopupParent;
+    QPointer<TForm> FPopupOtherwise;
+    QWidget* FTitleBar = nullptr;  // drawn by the form itself; with FClient below it
+    QWidget* FClient = nullptr;
+    QSize FClientSize;
+    bool FAdoptPending = false;
+    bool FKeepMaximized = false;  // maximised by the program: stays so without title-bar buttons
     QPointer<TForm> FBlockedBy;
     QPointer<TForm> FOver;  // the form that ShowOver disabled beneath this one
 

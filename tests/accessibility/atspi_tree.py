@@ -223,8 +223,9 @@ def inside(program, work):
             return None
 
         app, frame = wait_for("the main window with \"Начать работу\" on the bus", main_window)
-        # The application's name is its ASCII window class; the windows carry the Russian titles.
-        check(app.name == "Orteks", f"application named {app.name!r}")
+        # The program is named by its Russian title, as its windows are (its window class stays
+        # ASCII).
+        check(app.name == "Ортекс", f"application named {app.name!r}")
         check(frame.getRoleName() == "frame", f"the main window exposed as a {frame.getRoleName()}")
 
         nodes = check_window(frame)

@@ -115,21 +115,31 @@ bool TChild::Running() {
 
 void TChild::Stop() {
     if (FPid <= 0) return;
-    kill(FPid, SIGTERM);
+    // The whole process group: a window manager started through a D-Bus session has the bus
+    // and the settings daemon beside it.
+    kill(-FPid, SIGTERM);
     for (int i = 0; i < 200; ++i) {
-        if (!Running()) return;
+        if (!Running()) {
+            kill(-FPid, SIGKILL);
+            return;
+        }
         std::this_thread::sleep_for(10ms);
     }
-    kill(FPid, SIGKILL);
+    kill(-FPid, SIGKILL);
     waitpid(FPid, nullptr, 0);
     FPid = -1;
 }
 
 // ---------------------------------------------------------------------------------------------
 
-TDesktop::TDesktop() {
+bool DefaultWindowManagerRun() {
     const char* wm = std::getenv("ORTEX_DESKTOP_WM");
-    FWm = wm != nullptr && *wm != '\0' ? wm : "openbox";
+    return wm == nullptr || *wm == '\0' || std::string(wm) == "openbox";
+}
+
+TDesktop::TDesktop(const std::string& wm) {
+    const char* named = std::getenv("ORTEX_DESKTOP_WM");
+    FWm = !wm.empty() ? wm : named != nullptr && *named != '\0' ? named : "openbox";
     int fds[2];
     if (pipe(fds) != 0) Fail("pipe failed");
     // Xvfb picks a free display itself and writes its number to the pipe once it is ready.
@@ -147,7 +157,10 @@ TDesktop::TDesktop() {
     FX = XOpenDisplay(FDisplayName.c_str());
     if (FX == nullptr) Fail("cannot open " + FDisplayName);
     MapTypingKeys();
-    FWmProcess = TChild({FWm}, CurrentEnvironment({"DISPLAY=" + FDisplayName}), "", -1, true);
+    if (FWm == "none") return;
+    std::vector<std::string> argv = {FWm};
+    if (FWm == "xfwm4") argv = {"dbus-run-session", "--", "xfwm4", "--compositor=off", "--sm-client-disable"};
+    FWmProcess = TChild(argv, CurrentEnvironment({"DISPLAY=" + FDisplayName}), "", -1, true);
     // The window manager is running once it has announced itself on the root window.
     const bool ready = WaitFor([this] {
         const auto check = Cardinals(DefaultRootWindow(FX), "_NET_SUPPORTING_WM_CHECK", "WINDOW");
@@ -223,8 +236,55 @@ std::vector<std::string> TDesktop::AtomNames(Window window, const char* property
 
 std::vector<Window> TDesktop::Stacking() {
     std::vector<Window> windows;
+    if (FWm == "none") {
+        // Nobody manages the windows: the root's children, bottom first, that are shown and named.
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        XSync(FX, False);
+        if (XQueryTree(FX, DefaultRootWindow(FX), &root, &parent, &children, &count) != 0) {
+            for (unsigned i = 0; i < count; ++i) {
+                XWindowAttributes attributes{};
+                if (XGetWindowAttributes(FX, children[i], &attributes) != 0 &&
+                    attributes.map_state == IsViewable && !attributes.override_redirect &&
+                    !Title(children[i]).empty())
+                    windows.push_back(children[i]);
+            }
+            if (children != nullptr) XFree(children);
+        }
+        return windows;
+    }
     for (long w : Cardinals(DefaultRootWindow(FX), "_NET_CLIENT_LIST_STACKING", "WINDOW")) {
         windows.push_back(static_cast<Window>(w));
+    }
+    if (!windows.empty()) return windows;
+    // Some window managers (xfwm4) keep no stacking list: the managed windows in the order of
+    // the root's children (bottom first) that hold them, their frames.
+    const auto clients = Cardinals(DefaultRootWindow(FX), "_NET_CLIENT_LIST", "WINDOW");
+    std::vector<std::pair<Window, Window>> frameOf;  // frame, client
+    for (long client : clients) {
+        Window window = static_cast<Window>(client);
+        while (true) {
+            Window root = 0, parent = 0;
+            Window* children = nullptr;
+            unsigned count = 0;
+            if (XQueryTree(FX, window, &root, &parent, &children, &count) == 0) break;
+            if (children != nullptr) XFree(children);
+            if (parent == root || parent == 0) break;
+            window = parent;
+        }
+        frameOf.emplace_back(window, static_cast<Window>(client));
+    }
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(FX, DefaultRootWindow(FX), &root, &parent, &children, &count) != 0) {
+        for (unsigned i = 0; i < count; ++i) {
+            for (const auto& [frame, client] : frameOf) {
+                if (frame == children[i]) windows.push_back(client);
+            }
+        }
+        if (children != nullptr) XFree(children);
     }
     return windows;
 }
@@ -269,6 +329,13 @@ Window TDesktop::TransientFor(Window window) {
 }
 
 long TDesktop::WmState(Window window) {
+    if (FWm == "none") {
+        XWindowAttributes attributes{};
+        XSync(FX, False);
+        return XGetWindowAttributes(FX, window, &attributes) != 0 && attributes.map_state == IsViewable
+                   ? WmNormal
+                   : WmWithdrawn;
+    }
     const auto state = Cardinals(window, "WM_STATE", "WM_STATE");
     return state.empty() ? 0 : state[0];
 }
@@ -294,6 +361,55 @@ QRect TDesktop::FrameRect(Window window) {
     if (extents.size() != 4) return client;
     return client.adjusted(static_cast<int>(-extents[0]), static_cast<int>(-extents[2]),
                            static_cast<int>(extents[1]), static_cast<int>(extents[3]));
+}
+
+QRect TDesktop::ScreenRect() {
+    return {0, 0, DisplayWidth(FX, DefaultScreen(FX)), DisplayHeight(FX, DefaultScreen(FX))};
+}
+
+TTitleBar TDesktop::ReadTitleBar(Window window) {
+    TTitleBar bar;
+    const QRect client = ClientRect(window);
+    const QRect frame = FrameRect(window);
+    // A strip of a few pixels above the client area is a border, not a title bar.
+    bar.DrawnByProgram = client.top() - frame.top() < 8;
+    bar.Strip = bar.DrawnByProgram
+                    ? QRect(client.left(), client.top(), client.width(), ortex::DrawnTitleBarHeight)
+                    : QRect(frame.left(), frame.top(), frame.width(), client.top() - frame.top());
+    // Read once the strip has settled: a window just mapped may still show what lay beneath
+    // it (another window's title bar) until the program has drawn it.
+    QImage shot = Screenshot(), strip = shot.copy(bar.Strip);
+    for (int same = 0, tries = 0; same < 3 && tries < 25; ++tries) {
+        std::this_thread::sleep_for(250ms);
+        shot = Screenshot();
+        QImage next = shot.copy(bar.Strip);
+        same = next == strip ? same + 1 : 0;
+        strip = std::move(next);
+    }
+    // The outer pixels are the frame's edge and corners; the buttons lie within the last 120.
+    constexpr int Edge = 6, ButtonZone = 120;
+    const QRect inner = bar.Strip.adjusted(Edge, 2, -Edge, -2).intersected(shot.rect());
+    for (int y = inner.top(); y <= inner.bottom(); ++y) {
+        QHash<QRgb, int> counts;
+        for (int x = inner.left(); x <= inner.right(); ++x) ++counts[shot.pixel(x, y) & 0xFFFFFF];
+        QRgb background = 0;
+        int most = -1;
+        for (auto it = counts.begin(); it != counts.end(); ++it) {
+            if (it.value() > most) {
+                most = it.value();
+                background = it.key();
+            }
+        }
+        for (int x = inner.left(); x <= inner.right(); ++x) {
+            const QRgb pixel = shot.pixel(x, y);
+            const int distance = std::abs(qRed(pixel) - qRed(background)) +
+                                 std::abs(qGreen(pixel) - qGreen(background)) +
+                                 std::abs(qBlue(pixel) - qBlue(background));
+            if (distance < 90) continue;
+            ++(x > inner.right() - ButtonZone ? bar.ButtonInk : bar.TitleInk);
+        }
+    }
+    return bar;
 }
 
 void TDesktop::MoveTo(QPoint screen) {
@@ -410,6 +526,11 @@ void TDesktop::RequestActivate(Window window) { SendToWm(window, "_NET_ACTIVE_WI
 void TDesktop::RequestMinimize(Window window) { SendToWm(window, "WM_CHANGE_STATE", IconicState); }
 
 void TDesktop::RequestClose(Window window) { SendToWm(window, "_NET_CLOSE_WINDOW", CurrentTime, 2); }
+
+void TDesktop::RequestRestore(Window window) {
+    SendToWm(window, "_NET_WM_STATE", 0 /* remove */, Atom("_NET_WM_STATE_MAXIMIZED_VERT"),
+             Atom("_NET_WM_STATE_MAXIMIZED_HORZ"));
+}
 
 QImage TDesktop::Screenshot() {
     const Window root = DefaultRootWindow(FX);

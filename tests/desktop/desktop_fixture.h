@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "contrast.h"
+#include "platform/title_bar.h"
 
 struct _XDisplay;
 
@@ -47,11 +48,24 @@ private:
     pid_t FPid = -1;
 };
 
-// An X server (Xvfb on a free display, 1280 x 1024) with a window manager (openbox unless the
-// environment names another in ORTEX_DESKTOP_WM), and one connection to it.
+// A window's title bar as the student sees it: the window manager's (the strip of the frame above
+// the client area) or, where the frame has none, the one the program draws at the top of the
+// client area. Judged by its pixels, once they have settled: a pixel unlike the most common colour
+// of its row is ink.
+struct TTitleBar {
+    QRect Strip;  // on the screen
+    bool DrawnByProgram = false;
+    int ButtonInk = 0;  // in the strip's right end, where every window manager puts its buttons
+    int TitleInk = 0;   // in the rest: the title's letters, an icon or a menu button at the left
+    bool HasButtons() const { return ButtonInk >= 40; }
+};
+
+// An X server (Xvfb on a free display, 1280 x 1024) with a window manager: openbox unless wm or
+// else the environment's ORTEX_DESKTOP_WM names another; "none" starts none. xfwm4 runs alone,
+// without an Xfce session, with a private D-Bus session for its settings daemon. One connection.
 class TDesktop {
 public:
-    TDesktop();
+    explicit TDesktop(const std::string& wm = {});
     ~TDesktop();
     TDesktop(const TDesktop&) = delete;
     TDesktop& operator=(const TDesktop&) = delete;
@@ -87,6 +101,8 @@ public:
     Window ActiveWindow();
     QRect ClientRect(Window window);  // the client area on the screen
     QRect FrameRect(Window window);   // the client area with the window manager's frame
+    QRect ScreenRect();
+    TTitleBar ReadTitleBar(Window window);
 
     // Input, all through XTest.
     void MoveTo(QPoint screen);
@@ -100,6 +116,7 @@ public:
     void RequestActivate(Window window);  // as a pager or task bar does
     void RequestMinimize(Window window);  // as the minimise button does
     void RequestClose(Window window);     // as the close box does
+    void RequestRestore(Window window);   // from maximised, as the maximise button or a key does
 
     QImage Screenshot();
     QImage Shot(Window window);  // the client area
@@ -118,6 +135,10 @@ private:
     Display* FX = nullptr;
     std::vector<std::pair<unsigned, int>> FTyping;  // character, keycode
 };
+
+// False in a run under another window manager than the default: a test that does not depend on
+// the window manager runs once, in the default run.
+bool DefaultWindowManagerRun();
 
 // A lesson directory laid out as an installation (program with html/ beside it, HTML/ and
 // Рисунки/ in the working directory) and the real program running in it at the desktop.

@@ -101,7 +101,7 @@ bool TextCutAtRightEdge(const QImage& image, QPoint topLeft, int height, QRgb te
 struct TSeen {
     std::string Failure;
     std::vector<std::string> Stacking;  // every modal window found below something it blocks
-    std::vector<std::string> Dialog;    // the loopback dialog left open below the menu
+    std::vector<std::string> Dialog;    // a bench dialog below the bench, or left open below the menu
     bool MeterCut = false;
     bool RowClickSelects = false;
     int VerdictBoxWidth = 0;
@@ -109,7 +109,8 @@ struct TSeen {
     std::string Log;
     bool LogTxtLeft = true;
     std::vector<std::pair<int, double>> TheoryPages;  // page, contrast of its text
-    // The windows' title bars: what the window manager allows, and what the hints take away.
+    // The windows' title bars as drawn: buttons where there should be none, or none where there
+    // should be, and what the window manager allows.
     std::vector<std::string> TitleBars;
 };
 
@@ -162,30 +163,40 @@ private:
         onTop("activation");
     }
 
-    // An ordinary window keeps the usual title bar: the hints take no decoration away and the
-    // window manager offers closing and moving. A quiz offers neither closing nor minimising
-    // where the window manager follows the hints (openbox draws its buttons whatever they say).
+    // The title bar as the student sees it, read from the screenshot: an ordinary window keeps the
+    // window manager's, buttons and all, and the manager offers closing and moving; a quiz shows
+    // the title bar the program draws, with its title and without buttons.
     void RecordTitleBar(Window window, bool quiz) {
         const std::string title = Desktop.Title(window);
-        Desktop.WaitFor([&] { return !Desktop.AtomNames(window, "_NET_WM_ALLOWED_ACTIONS").empty(); }, 5s);
-        const auto actions = Desktop.AtomNames(window, "_NET_WM_ALLOWED_ACTIONS");
-        auto has = [&](const char* a) {
-            return std::find(actions.begin(), actions.end(), a) != actions.end();
-        };
-        const auto hints = Desktop.Cardinals(window, "_MOTIF_WM_HINTS");
-        const bool decorationsGiven = hints.size() >= 3 && (hints[0] & 2) != 0;
+        const TTitleBar bar = Desktop.ReadTitleBar(window);
+        Desktop.Keep(Desktop.Screenshot().copy(bar.Strip), "title_bar_" + std::to_string(++TitleBarShots));
         if (quiz) {
-            if (!decorationsGiven || (hints[2] & (1 | 1 << 4 | 1 << 5 | 1 << 6)) != 0)
-                Seen.TitleBars.push_back(title + ": decorations with buttons");
-            if (Desktop.WindowManager() != "openbox" &&
-                (has("_NET_WM_ACTION_CLOSE") || has("_NET_WM_ACTION_MINIMIZE")))
-                Seen.TitleBars.push_back(title + ": closing or minimising offered");
+            if (!bar.DrawnByProgram) Seen.TitleBars.push_back(title + ": the window manager's title bar");
+            if (bar.HasButtons())
+                Seen.TitleBars.push_back(title + ": buttons (" + std::to_string(bar.ButtonInk) + ")");
+            if (bar.TitleInk < 200) Seen.TitleBars.push_back(title + ": no title");
             return;
         }
-        if (decorationsGiven && (hints[2] & 1) == 0 && (hints[2] & (1 << 3)) == 0)
-            Seen.TitleBars.push_back(title + ": no title bar");
+        if (bar.DrawnByProgram || !bar.HasButtons()) Seen.TitleBars.push_back(title + ": no buttons");
+        Desktop.WaitFor([&] { return !Desktop.AtomNames(window, "_NET_WM_ALLOWED_ACTIONS").empty(); }, 5s);
+        const auto actions = Desktop.AtomNames(window, "_NET_WM_ALLOWED_ACTIONS");
         for (const char* action : {"_NET_WM_ACTION_CLOSE", "_NET_WM_ACTION_MOVE"}) {
-            if (!has(action)) Seen.TitleBars.push_back(title + ": no " + action);
+            if (std::find(actions.begin(), actions.end(), action) == actions.end())
+                Seen.TitleBars.push_back(title + ": no " + action);
+        }
+    }
+
+    // A dialog the bench opened belongs to it: transient for the bench, and above it after a click
+    // on the bench.
+    void DialogStaysAboveBench(Window dialog, const std::string& what) {
+        if (!Desktop.WaitFor([&] { return Desktop.TransientFor(dialog) == Bench; }, 5s))
+            Seen.Dialog.push_back(what + ": not transient for the bench");
+        Desktop.ClickAt(Desktop.ClientRect(Bench).bottomRight() - QPoint(80, 80));  // the bench's background
+        std::this_thread::sleep_for(300ms);
+        if (!Desktop.WaitFor([&] { return Desktop.IsAbove(dialog, Bench); }, 3s)) {
+            Seen.Dialog.push_back(what + ": below the bench after a click on it");
+            Desktop.RequestActivate(dialog);  // back on top, so that the walk goes on
+            std::this_thread::sleep_for(300ms);
         }
     }
 
@@ -225,19 +236,20 @@ private:
         for (int page = 1; page <= 2; ++page) {
             const std::string name = "quiz" + std::to_string(section) + "_page" + std::to_string(page);
             const TQuizPage& layout = quiz.Pages[static_cast<size_t>(page - 1)];
+            const int top = ortex::DrawnTitleBarHeight + layout.PanelTop;  // below the quiz's title bar
             for (int question = 1; question <= 5; ++question) {
                 const int box = RightBox(section, page, question);
                 if (!Need(box >= 0, "no answer for " + name + " question " + std::to_string(question)))
                     return false;
                 Desktop.Click(window, layout.Columns[static_cast<size_t>(box % 3)] + 7,
-                              layout.PanelTop + layout.Rows[static_cast<size_t>(box / 3)] + 8);
+                              top + layout.Rows[static_cast<size_t>(box / 3)] + 8);
                 std::this_thread::sleep_for(60ms);
             }
             Desktop.Keep(Desktop.Shot(window), name);
-            Desktop.Click(window, layout.Answer.x() + 44, layout.PanelTop + layout.Answer.y() + 16);
+            Desktop.Click(window, layout.Answer.x() + 44, top + layout.Answer.y() + 16);
             Acknowledge(name);
             std::this_thread::sleep_for(200ms);
-            Desktop.Click(window, layout.Arrow.x() + 24, layout.PanelTop + layout.Arrow.y() + 24);
+            Desktop.Click(window, layout.Arrow.x() + 24, top + layout.Arrow.y() + 24);
             std::this_thread::sleep_for(300ms);
         }
         return Need(Desktop.WaitFor([&] { return Desktop.WmState(window) == WmWithdrawn; }), quiz.Title);
@@ -340,6 +352,7 @@ private:
         const Window loop = Desktop.WaitForWindow("Конфигурация 1Е1");
         Desktop.Keep(Desktop.Screenshot(), "loop_dialog");
         RecordTitleBar(loop, false);
+        DialogStaysAboveBench(loop, "loopback dialog");
         Desktop.Click(loop, 16 + 7, 80 + 8);  // "Локальный loopback"
         std::this_thread::sleep_for(300ms);
         if (!Need(Desktop.WaitFor([&] {
@@ -353,6 +366,7 @@ private:
         const Window level = Desktop.WaitForWindow("Конфигурация ТЧ");
         Desktop.Keep(Desktop.Screenshot(), "level_dialog");
         RecordTitleBar(level, false);
+        DialogStaysAboveBench(level, "level dialog");
         Desktop.Click(level, 8 + 16 + 7, 128 + 8);  // "-13 дБ на прием и +4,3 дБ на передачу"
         if (!Need(Desktop.WaitFor([&] { return Desktop.WmState(level) == WmWithdrawn; }), "level dialog"))
             return false;
@@ -490,6 +504,7 @@ private:
     TDesktop Desktop;
     TLesson Lesson{Desktop};
     Window Menu = 0, TheoryWindow = 0, Bench = 0, Loop = 0;
+    int TitleBarShots = 0;
 };
 
 std::string Joined(const std::vector<std::string>& lines) {
@@ -543,8 +558,9 @@ TEST_F(TWholeLesson, ModalWindowsStayAboveEverythingTheyBlock) { EXPECT_EQ(Joine
 // quizzes, which have a title bar without buttons.
 TEST_F(TWholeLesson, EveryWindowHasTheTitleBarButtonsItShould) { EXPECT_EQ(Joined(Seen->TitleBars), ""); }
 
-// The loopback dialog left open when the bench closes stays above the maximised menu.
-TEST_F(TWholeLesson, BenchDialogLeftOpenStaysAboveTheMenu) { EXPECT_EQ(Joined(Seen->Dialog), ""); }
+// The bench's dialogs stay above the bench that opened them, and the loopback dialog left open when
+// the bench closes stays above the maximised menu.
+TEST_F(TWholeLesson, BenchDialogsStayAboveTheWindowBeneath) { EXPECT_EQ(Joined(Seen->Dialog), ""); }
 
 // Checks of fixes made elsewhere; each fails until its fix is in.
 

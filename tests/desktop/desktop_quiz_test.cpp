@@ -1,5 +1,5 @@
-// The section quiz at a real desktop: a title bar without buttons, no minimising, and the gate
-// over the theory holding by every route a desktop offers.
+// The section quiz at a real desktop: a title bar without buttons, no minimising, no restoring
+// from maximised, and the gate over the theory holding by every route a desktop offers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,10 +13,6 @@ namespace {
 
 const char* const Quiz1 = "Вопросы раздела \"Структурная схема\"";
 const char* const Quiz2 = "Вопросы раздела \"Типы соединений\"";
-
-bool Has(const std::vector<std::string>& list, const std::string& item) {
-    return std::find(list.begin(), list.end(), item) != list.end();
-}
 
 // Registered, introduction finished, theory opened and its Next arrow pressed up to the first
 // gate: the first quiz lies over the theory.
@@ -64,20 +60,14 @@ protected:
 
 TEST_F(TQuizDesktop, QuizHasATitleBarWithoutButtonsAndCannotBeMinimisedOrClosed) {
     EXPECT_EQ(Desktop.TransientFor(Quiz), Theory);
-    // flags, functions, decorations: functions and decorations both given; a title and a border,
-    // no window menu, minimise or maximise button; neither minimising nor closing.
-    const auto hints = Desktop.Cardinals(Quiz, "_MOTIF_WM_HINTS");
-    ASSERT_GE(hints.size(), 3u);
-    EXPECT_EQ(hints[0] & 3, 3);
-    EXPECT_EQ(hints[1] & (1 << 0 | 1 << 3 | 1 << 5), 0) << "functions " << hints[1];
-    EXPECT_NE(hints[2] & (1 << 3), 0) << "decorations " << hints[2];
-    EXPECT_EQ(hints[2] & (1 << 0 | 1 << 4 | 1 << 5 | 1 << 6), 0) << "decorations " << hints[2];
-    // Openbox draws its own buttons whatever the hints say; other window managers follow them.
-    if (Desktop.WindowManager() != "openbox") {
-        const auto actions = Desktop.AtomNames(Quiz, "_NET_WM_ALLOWED_ACTIONS");
-        EXPECT_FALSE(Has(actions, "_NET_WM_ACTION_MINIMIZE"));
-        EXPECT_FALSE(Has(actions, "_NET_WM_ACTION_CLOSE"));
-    }
+    // What the student sees at the top of the screen: the quiz's own title bar with its title,
+    // and nothing at its right end, where a window manager would draw its buttons.
+    const TTitleBar bar = Desktop.ReadTitleBar(Quiz);
+    Desktop.Keep(Desktop.Screenshot().copy(bar.Strip), "quiz1_title_bar");
+    EXPECT_TRUE(bar.DrawnByProgram);
+    EXPECT_FALSE(bar.HasButtons()) << "ink at the right end " << bar.ButtonInk;
+    EXPECT_GT(bar.TitleInk, 200) << "no title";
+    EXPECT_EQ(bar.Strip.top(), Desktop.FrameRect(Quiz).top());
     // The window manager may show the icon for a moment; the quiz comes back by itself.
     Desktop.RequestMinimize(Quiz);
     Desktop.WaitFor([&] { return Desktop.WmState(Quiz) == WmIconic; }, 1s);
@@ -85,6 +75,22 @@ TEST_F(TQuizDesktop, QuizHasATitleBarWithoutButtonsAndCannotBeMinimisedOrClosed)
     Desktop.RequestClose(Quiz);
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(QuizOnTop());
+}
+
+// Restored from maximised by the window manager (its key, its window menu, a pager), the quiz is
+// maximised again, where it was.
+TEST_F(TQuizDesktop, QuizStaysMaximised) {
+    ASSERT_TRUE(Desktop.WaitFor([&] { return Desktop.HasState(Quiz, "_NET_WM_STATE_MAXIMIZED_HORZ"); }));
+    const QRect maximised = Desktop.ClientRect(Quiz);
+    Desktop.RequestRestore(Quiz);
+    Desktop.WaitFor([&] { return !Desktop.HasState(Quiz, "_NET_WM_STATE_MAXIMIZED_VERT"); }, 2s);
+    EXPECT_TRUE(Desktop.WaitFor([&] {
+        return Desktop.HasState(Quiz, "_NET_WM_STATE_MAXIMIZED_VERT") &&
+               Desktop.HasState(Quiz, "_NET_WM_STATE_MAXIMIZED_HORZ") &&
+               Desktop.ClientRect(Quiz) == maximised;
+    })) << "at "
+        << Desktop.ClientRect(Quiz).width() << " x " << Desktop.ClientRect(Quiz).height();
+    Desktop.Keep(Desktop.Screenshot(), "quiz1_after_restore");
 }
 
 // Whatever brings the theory forward (the quiz minimised, a pager or task bar activating the
@@ -119,11 +125,12 @@ TEST_F(TQuizDesktop, TheoryBeneathAnOpenQuizCannotBeNavigatedByAnyRoute) {
 
 // The verdict box stays above the quiz it blocks: a click on the quiz brings it back.
 TEST_F(TQuizDesktop, VerdictBoxStaysAboveTheQuiz) {
-    Desktop.Click(Quiz, 265 + 6, 89 + 8);  // "16" for the first question: a wrong answer
+    constexpr int Top = ortex::DrawnTitleBarHeight;  // the quiz's page lies below its title bar
+    Desktop.Click(Quiz, 265 + 6, Top + 89 + 8);      // "16" for the first question: a wrong answer
     std::this_thread::sleep_for(300ms);
     Window box = 0;
     ASSERT_TRUE(Desktop.WaitFor([&] {
-        Desktop.Click(Quiz, 696 + 44, 472 + 16);  // "Ответ"
+        Desktop.Click(Quiz, 696 + 44, Top + 472 + 16);  // "Ответ"
         std::this_thread::sleep_for(300ms);
         return (box = Desktop.Find("Результат")) != 0;
     }));

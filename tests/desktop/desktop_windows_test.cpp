@@ -42,7 +42,28 @@ TEST_F(TDesktopWindows, MainWindowIsAnOrdinaryMaximisedWindowOfAnAsciiClass) {
     for (const char* action : {"_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_CLOSE", "_NET_WM_ACTION_MOVE"}) {
         EXPECT_TRUE(Has(actions, action)) << action;
     }
-    Desktop.Keep(Desktop.Screenshot(), "cover");
+    // The window manager's own title bar, buttons and all.
+    const TTitleBar bar = Desktop.ReadTitleBar(menu);
+    EXPECT_FALSE(bar.DrawnByProgram);
+    EXPECT_TRUE(bar.HasButtons()) << "ink at the right end " << bar.ButtonInk;
+    const QImage shot = Desktop.Screenshot();
+    Desktop.Keep(shot.copy(bar.Strip), "menu_title_bar");
+    Desktop.Keep(shot, "cover");
+}
+
+// Nobody sizes a maximised window where no window manager runs: the main window fills the screen
+// itself, with its cover drawn to the corners, not 809 x 601 in a black screen.
+TEST(TDesktopWithoutWindowManager, MainWindowFillsTheScreen) {
+    if (!DefaultWindowManagerRun()) GTEST_SKIP() << "runs without a window manager";
+    TDesktop desktop("none");
+    TLesson lesson(desktop);
+    const Window menu = lesson.Menu();
+    EXPECT_TRUE(desktop.WaitFor([&] { return desktop.ClientRect(menu) == desktop.ScreenRect(); }))
+        << desktop.ClientRect(menu).width() << " x " << desktop.ClientRect(menu).height();
+    std::this_thread::sleep_for(300ms);
+    const QImage shot = desktop.Screenshot();
+    desktop.Keep(shot, "no_window_manager");
+    EXPECT_NE(shot.pixel(shot.width() - 2, shot.height() - 2) & 0xFFFFFF, 0u) << "black at the corner";
 }
 
 // "Введение" on a minimised introduction brings it back on screen, above the menu.
@@ -84,6 +105,7 @@ TEST_F(TDesktopWindows, ErrorBoxStaysAboveTheMainWindowItBlocks) {
 // Every page is readable where the student sees it: the text against the page's background at a
 // contrast of at least 4.5 : 1, measured on the screenshot of the HTML view.
 TEST_F(TDesktopWindows, IntroductionAndHelpPagesAreReadable) {
+    if (!DefaultWindowManagerRun()) GTEST_SKIP() << "the pages do not depend on the window manager";
     TLesson lesson(Desktop);
     lesson.Register("Петров", "Пётр", "ТК-21");
     const Window menu = lesson.Menu();

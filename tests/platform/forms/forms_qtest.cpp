@@ -174,6 +174,36 @@ private slots:
         QCOMPARE(form.CloseCount(), 1);
     }
 
+    // A form without title-bar buttons draws its own title bar: its controls, placed before or
+    // after it was told so, lie below that bar at their own coordinates, in an area of the
+    // client size; a control the program hid stays hidden, every other one shows with the form.
+    void formWithoutTitleButtonsPutsItsControlsBelowItsOwnTitleBar() {
+        TProbeForm form("NoButtons");
+        auto* before = new QWidget(&form);
+        before->setGeometry(0, 0, 50, 20);
+        form.SetTitleButtons(false);
+        form.SetClientSize(300, 200);
+        auto* after = new QWidget(&form);
+        after->setGeometry(10, 30, 50, 20);
+        auto* hidden = new QWidget(&form);
+        hidden->hide();
+        QVERIFY(form.windowFlags() & Qt::FramelessWindowHint);
+        form.Show();
+        QCOMPARE(form.size(), QSize(300, 200 + DrawnTitleBarHeight));
+        QCOMPARE(before->mapTo(&form, QPoint(0, 0)), QPoint(0, DrawnTitleBarHeight));
+        QCOMPARE(after->mapTo(&form, QPoint(0, 0)), QPoint(10, 30 + DrawnTitleBarHeight));
+        QVERIFY(before->isVisible());
+        QVERIFY(after->isVisible());
+        QVERIFY(!hidden->isVisible());
+        QCOMPARE(after->parentWidget()->size(), QSize(300, 200));
+        // The bar across the top, with nothing of the controls under it.
+        auto* bar = form.findChild<QWidget*>("TitleBar");
+        QVERIFY(bar != nullptr && bar->isVisible());
+        QCOMPARE(bar->geometry(), QRect(0, 0, 300, DrawnTitleBarHeight));
+        QCOMPARE(form.childAt(5, 5), bar);
+        form.Close();
+    }
+
     void modalLoopDisablesTheWindowsShownBeforeItOnly() {
         TProbeForm owner("Owner"), modal("Modal"), later("Later");
         owner.Show();

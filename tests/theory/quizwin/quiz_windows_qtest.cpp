@@ -88,10 +88,11 @@ int WrongBox(int section, int page) {
     return 0;
 }
 
-// The page the student sees: the panel under the middle of the window.
+// The page the student sees: the panel under the middle of the window (below its title bar).
 QString SeenPanel(QWidget* quiz) {
     QWidget* widget = quiz->childAt(400, 300);
-    while (widget != nullptr && widget->parentWidget() != quiz) widget = widget->parentWidget();
+    while (widget != nullptr && !widget->objectName().startsWith(QLatin1String("Panel")))
+        widget = widget->parentWidget();
     return widget != nullptr ? widget->objectName() : QString();
 }
 

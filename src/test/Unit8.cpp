@@ -52,6 +52,10 @@ TForm8::TForm8(TLesson& lesson) : TForm(QStringLiteral("Form8")), FLesson(lesson
     EffectButton2->onClick = [this] { EffectButton2Click(); };
     EffectButton3->onClick = [this] { EffectButton3Click(); };
     EffectButton4->onClick = [this] { EffectButton4Click(); };
+    // Tab runs left to right: "Да", "Нет" on the confirmation, "В файл", "Меню" on the counts.
+    setTabOrder(EffectButton3, EffectButton2);
+    setTabOrder(EffectButton1, EffectButton4);
+    setTabOrder(EffectButton4, EffectButton3);
 }
 
 void TForm8::FormCreate() {
@@ -85,6 +89,8 @@ void TForm8::ShowConfirmView() {
     EffectButton1->show();
     EffectButton4->show();
     Label3DF1->show();
+    // The write can be made only once: a second Enter after "В файл" declines rather than writes.
+    EffectButton4->setFocus();
 }
 
 void TForm8::EffectButton3Click() { ShowConfirmView(); }

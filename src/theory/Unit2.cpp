@@ -69,6 +69,19 @@ TForm2::TForm2(TLesson& lesson)
     EffectButton9->onClick = [this] { EffectButton9Click(); };
     EffectButton10->onClick = [this] { EffectButton10Click(); };
 
+    // Tab: the arrows first, so that Enter turns the pages at once, then the page's text, the
+    // jumps in their row, and "Меню" last. Of the page views only the one on top is a Tab stop.
+    setTabOrder(EffectButton3, EffectButton2);
+    setTabOrder(EffectButton2, WebBrowser2);
+    setTabOrder(WebBrowser2, WebBrowser3);
+    setTabOrder(WebBrowser3, WebBrowser1);
+    setTabOrder(WebBrowser1, WebBrowser4);
+    setTabOrder(WebBrowser4, EffectButton10);
+    setTabOrder(EffectButton10, EffectButton7);
+    setTabOrder(EffectButton7, EffectButton8);
+    setTabOrder(EffectButton8, EffectButton9);
+    setTabOrder(EffectButton9, EffectButton1);
+
     FElements = {Panel1,        Panel2,        Panel3,        Panel4,        EffectButton1, EffectButton2,
                  EffectButton3, EffectButton7, EffectButton8, EffectButton9, EffectButton10};
     FPictures = {Image1, Image2};

@@ -178,7 +178,7 @@ def inside(program, work):
             role, name = node.getRoleName(), node.name
             if role == "push button":
                 check(name != "", f"an unnamed push button in {window.name!r}")
-                check(not has(node, pyatspi.STATE_FOCUSABLE), f"push button {name!r} takes the focus")
+                check(has(node, pyatspi.STATE_FOCUSABLE), f"push button {name!r} takes no focus")
                 try:
                     action = node.queryAction()
                     check("Press" in [action.getName(i) for i in range(action.nActions)],

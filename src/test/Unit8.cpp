@@ -53,6 +53,8 @@ TForm8::TForm8(TLesson& lesson) : TForm(QStringLiteral("Form8")), FLesson(lesson
     EffectButton3->onClick = [this] { EffectButton3Click(); };
     EffectButton4->onClick = [this] { EffectButton4Click(); };
     // Tab runs left to right: "Да", "Нет" on the confirmation, "В файл", "Меню" on the counts.
+    // Qt misplaces a control moved behind the last one of the window's chain: "Меню" goes behind
+    // "В файл" while that is not last yet.
     setTabOrder(EffectButton3, EffectButton2);
     setTabOrder(EffectButton1, EffectButton4);
     setTabOrder(EffectButton4, EffectButton3);

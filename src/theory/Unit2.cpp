@@ -71,6 +71,9 @@ TForm2::TForm2(TLesson& lesson)
 
     // Tab: the arrows first, so that Enter turns the pages at once, then the page's text, the
     // jumps in their row, and "Меню" last. Of the page views only the one on top is a Tab stop.
+    // Qt misplaces a control moved behind the last one of the window's chain, so "Меню" follows
+    // the last jump before the jumps are moved to the end.
+    setTabOrder(EffectButton9, EffectButton1);
     setTabOrder(EffectButton3, EffectButton2);
     setTabOrder(EffectButton2, WebBrowser2);
     setTabOrder(WebBrowser2, WebBrowser3);
@@ -80,7 +83,6 @@ TForm2::TForm2(TLesson& lesson)
     setTabOrder(EffectButton10, EffectButton7);
     setTabOrder(EffectButton7, EffectButton8);
     setTabOrder(EffectButton8, EffectButton9);
-    setTabOrder(EffectButton9, EffectButton1);
 
     FElements = {Panel1,        Panel2,        Panel3,        Panel4,        EffectButton1, EffectButton2,
                  EffectButton3, EffectButton7, EffectButton8, EffectButton9, EffectButton10};

@@ -13,6 +13,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -144,15 +145,28 @@ void SetKeyboardInUse(bool inUse) {
     RepaintFocusedButton();
 }
 
-// The focus is somewhere Tab would not stop (hidden, disabled, covered, or nowhere): it goes to
-// the first Tab stop of the window.
+// The Tab stop that control is, or lies in (a list's edit field stands for the list); null if none.
+QWidget* StopOf(QWidget* control) {
+    for (QWidget* w = control; w != nullptr && !w->isWindow(); w = w->parentWidget())
+        if (IsTabStop(w)) return w;
+    return nullptr;
+}
+
+// The Tab stop that last had the focus in each form. A window that is disabled under a modal one
+// loses its focus in Qt; it gets it back here when it is active again.
+std::map<const QWidget*, QPointer<QWidget>> GLastStop;
+
+// The focus is somewhere Tab would not stop (hidden, disabled, covered, or nowhere): it goes back
+// to the stop that had it last, if that is still one, else to the first Tab stop of the window.
 void RepairFocus(QWidget* window) {
     if (window == nullptr || !window->isVisible()) return;
-    QWidget* focused = window->focusWidget();
-    if (focused != nullptr && focused->focusProxy() == nullptr && IsTabStop(focused)) return;
-    // A part of a compound control (a list's edit field) stands for the control around it.
-    for (QWidget* w = focused; w != nullptr && w != window; w = w->parentWidget())
-        if (w->focusProxy() == nullptr && IsTabStop(w)) return;
+    if (StopOf(window->focusWidget()) != nullptr) return;
+    const auto last = GLastStop.find(window);
+    if (last != GLastStop.end() && last->second && last->second->window() == window &&
+        IsTabStop(last->second)) {
+        last->second->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     FocusFirstTabStop(window);
 }
 
@@ -241,10 +255,21 @@ protected:
                 FocusFirstTabStop(window);
             }
             break;
+        case QEvent::FocusIn:
+            if (watched->isWidgetType()) {
+                auto* control = static_cast<QWidget*>(watched);
+                if (FormOf(control) != nullptr && !control->isWindow())
+                    if (QWidget* stop = StopOf(control)) GLastStop[control->window()] = stop;
+            }
+            break;
         case QEvent::WindowActivate:
             if (watched->isWidgetType() && FormOf(watched) == watched) {
                 auto* window = static_cast<QWidget*>(watched);
                 if (GKeyboardInUse) window->setAttribute(Qt::WA_KeyboardFocusChange);
+                // Before Qt gives the focus back: a control hidden while the window was inactive
+                // would hand it to whatever follows it in Qt's chain. Once more afterwards, for
+                // what Qt chose itself.
+                RepairFocus(window);
                 QPointer<QWidget> alive(window);
                 QMetaObject::invokeMethod(qApp, [alive] { if (alive) RepairFocus(alive); }, Qt::QueuedConnection);
             }

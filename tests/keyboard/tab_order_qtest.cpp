@@ -90,6 +90,16 @@ const TWindowCase WindowCases[] = {
      },
      [](TLesson& l) -> TForm* { return l.Form2; },
      {"EffectButton3", "EffectButton2", "WebBrowser3", "EffectButton10", "EffectButton7"}},
+    // The return from the last quiz: "Вперёд", which had the focus, is gone.
+    {"theory page 13",
+     [](TLesson& l) {
+         l.Form2->BringToFront();
+         l.Form2->Navigator.JumpTo(12);
+         l.Form2->Navigator.ReturnFromQuiz(3);
+     },
+     [](TLesson& l) -> TForm* { return l.Form2; },
+     {"EffectButton2", "WebBrowser1", "EffectButton10", "EffectButton7", "EffectButton8", "EffectButton9",
+      "EffectButton1"}},
     // The boxes of the page beneath are covered: Tab never reaches them.
     {"quiz page 1", [](TLesson& l) { l.Form10->BringToFront(); }, [](TLesson& l) -> TForm* { return l.Form10; },
      Range("CheckBox", 16, 30)},

@@ -1,6 +1,6 @@
 // The keyboard's way through every window: where the focus is when the window opens, the Tab
 // stops in their order (wrapping inside the window), and that the focus is not shown to a student
-// who has not used a key.
+// who has not used a key; Enter in the registration and the focus given back after a modal window.
 #include <QApplication>
 #include <QScopeGuard>
 #include <QTimer>
@@ -206,6 +206,57 @@ private slots:
         });
         c.Open(lesson);
         QTRY_VERIFY(checked);
+    }
+
+    // The cover's "Начать работу" by Enter, then Enter in any of the three fields presses
+    // «Готово»: the log is written and the menu's first button takes the focus, shown.
+    void enterInARegistrationFieldPressesReady_data() {
+        QTest::addColumn<int>("tabs");
+        QTest::newRow("surname") << 0;
+        QTest::newRow("first name") << 1;
+        QTest::newRow("group") << 2;
+    }
+    void enterInARegistrationFieldPressesReady() {
+        QFETCH(int, tabs);
+        TLessonFixture fixture;
+        TForm1* form = fixture.Lesson->Form1;
+        form->Show();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        UseTheMouse();
+        QCOMPARE(QApplication::focusWidget(), form->EffectButton10);
+        Press(Qt::Key_Return);
+        QVERIFY(form->Panel4->isVisible());
+        QCOMPARE(QApplication::focusWidget(), form->Edit1);
+        testing::TypeText(form->Edit1, QStringLiteral("Иванов"));
+        for (int i = 0; i < tabs; ++i) Press(Qt::Key_Tab);
+        Press(Qt::Key_Return);
+        QCOMPARE(fixture.ReadFile("Test.txt"), QByteArray("\xC8\xE2\xE0\xED\xEE\xE2\r\n\r\n\r\n"));
+        QVERIFY(!form->Panel1->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), form->EffectButton1);
+        QVERIFY(KeyboardInUse());
+    }
+
+    // Qt takes the focus from a window disabled beneath a modal one; back on top, the menu gives
+    // it to the button that opened the bench. A window opened by a key shows Qt's own focus marks
+    // at once, not only after a Tab inside it.
+    void menuGetsItsFocusBackAfterTheModalBench() {
+        TLessonFixture fixture;
+        TLesson& lesson = *fixture.Lesson;
+        Register(lesson);
+        lesson.State.Unlock(csBench);
+        QVERIFY(QTest::qWaitForWindowActive(lesson.Form1));
+        QCOMPARE(QApplication::focusWidget(), lesson.Form1->EffectButton1);
+        Press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), lesson.Form1->EffectButton3);
+        bool opened = false;
+        WhenActive(lesson.Form4, [&] {
+            opened = true;
+            QVERIFY(lesson.Form4->testAttribute(Qt::WA_KeyboardFocusChange));
+            lesson.Form4->Close();
+        });
+        QTest::keyClick(lesson.Form1->EffectButton3, Qt::Key_Return);
+        QVERIFY(opened);
+        QTRY_COMPARE(QApplication::focusWidget(), lesson.Form1->EffectButton3);
     }
 };
 

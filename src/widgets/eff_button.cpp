@@ -247,12 +247,14 @@ protected:
             break;
         case QEvent::Show:
             // A form that opens gives the focus to its first Tab stop. Its children are shown by
-            // now; the focus takes effect when the window is activated.
+            // now; the focus takes effect when the window is activated. Opened again by the mouse,
+            // it keeps the control that had the focus, as Qt does, so that the mouse alone sees
+            // the same text cursor in the same field.
             if (!static_cast<QShowEvent*>(event)->spontaneous() && watched->isWidgetType() &&
                 FormOf(watched) == watched) {
                 auto* window = static_cast<QWidget*>(watched);
                 if (GKeyboardInUse) window->setAttribute(Qt::WA_KeyboardFocusChange);
-                FocusFirstTabStop(window);
+                if (GKeyboardInUse || StopOf(window->focusWidget()) == nullptr) FocusFirstTabStop(window);
             }
             break;
         case QEvent::FocusIn:

@@ -115,9 +115,12 @@ private:
 //
 // Tab and Shift+Tab move through the Tab stops of a form, wrapping inside it, so the focus never
 // leaves the window it is in (a modal form keeps it, the windows beneath are disabled anyway).
-// Qt's own chain would also stop at controls that lie beneath a panel or another page. A window
-// that is shown gives the focus to its first Tab stop; when the focused control is hidden,
-// disabled or covered after a key or an activation, the focus goes to the first Tab stop again.
+// Qt's own chain would also stop at controls that lie beneath a panel or another page, and only
+// at the checked option of a group of radio buttons. A window that is shown gives the focus to its
+// first Tab stop (shown again by the mouse, it keeps the control that had it). When the focused
+// control is hidden, disabled or covered after a key or an activation, the focus goes back to the
+// Tab stop that had it last, else to the first one: a window disabled beneath a modal one gets
+// its focus back when it is on top again.
 
 // True from a key that moves the focus or presses a control (Tab, the arrows, Enter, Space,
 // Escape) until the next mouse press: the focus is shown only then. Typing text does not count.

@@ -236,6 +236,33 @@ private slots:
         QVERIFY(KeyboardInUse());
     }
 
+    // Opened again, a window starts on its first stop for the keyboard; for the mouse it keeps the
+    // field that had the focus, with its text cursor, as before.
+    void aWindowOpenedAgainStartsOnItsFirstStopForTheKeyboardOnly_data() {
+        QTest::addColumn<bool>("keyboard");
+        QTest::newRow("keyboard") << true;
+        QTest::newRow("mouse") << false;
+    }
+    void aWindowOpenedAgainStartsOnItsFirstStopForTheKeyboardOnly() {
+        QFETCH(bool, keyboard);
+        TLessonFixture fixture;
+        TLesson& lesson = *fixture.Lesson;
+        lesson.Form1->Show();
+        lesson.Form5->BringToFront();
+        QVERIFY(QTest::qWaitForWindowActive(lesson.Form5));
+        lesson.Form5->Edit4->setFocus();
+        lesson.Form5->Hide();
+        lesson.Form1->BringToFront();
+        QVERIFY(QTest::qWaitForWindowActive(lesson.Form1));
+        if (keyboard)
+            Press(Qt::Key_Escape);
+        else
+            UseTheMouse();
+        lesson.Form5->BringToFront();
+        QVERIFY(QTest::qWaitForWindowActive(lesson.Form5));
+        QTRY_COMPARE(Name(QApplication::focusWidget()), QString(keyboard ? "Edit1" : "Edit4"));
+    }
+
     // Qt takes the focus from a window disabled beneath a modal one; back on top, the menu gives
     // it to the button that opened the bench. A window opened by a key shows Qt's own focus marks
     // at once, not only after a Tab inside it.

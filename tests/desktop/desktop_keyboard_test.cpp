@@ -86,7 +86,8 @@ private:
     // OK of the message box "Результат", by Enter.
     bool Acknowledge(const std::string& what) {
         Window box = 0;
-        if (!Need(Desktop.WaitFor([&] { return (box = Desktop.Find("Результат")) != 0; }, 10s), "no box " + what))
+        if (!Need(Desktop.WaitFor([&] { return (box = Desktop.Find("Результат")) != 0; }, 10s),
+                  "no box " + what))
             return false;
         Focused(box);
         std::this_thread::sleep_for(200ms);
@@ -149,7 +150,8 @@ private:
                 at = box;
             }
             Press("Tab", QuizBoxesPerPage - at);  // "Ответ"
-            Desktop.Keep(Desktop.Shot(quiz), "keyboard_quiz" + std::to_string(section) + "_" + std::to_string(page));
+            Desktop.Keep(Desktop.Shot(quiz),
+                         "keyboard_quiz" + std::to_string(section) + "_" + std::to_string(page));
             Press("Return");
             if (!Acknowledge("quiz " + std::to_string(section)) || !Focused(quiz)) return false;
             std::this_thread::sleep_for(300ms);
@@ -292,7 +294,8 @@ private:
             Press("Return");
             std::this_thread::sleep_for(150ms);
         }
-        if (!Need(Desktop.WaitFor([&] { return (result = Desktop.Find("Результат")) != 0; }), "result dialog") ||
+        if (!Need(Desktop.WaitFor([&] { return (result = Desktop.Find("Результат")) != 0; }),
+                  "result dialog") ||
             !Focused(result))
             return;
         std::this_thread::sleep_for(400ms);

@@ -28,7 +28,9 @@ using ortex::testing::TLessonFixture;
 
 namespace {
 
-QString Name(const QWidget* widget) { return widget != nullptr ? widget->objectName() : QStringLiteral("nothing"); }
+QString Name(const QWidget* widget) {
+    return widget != nullptr ? widget->objectName() : QStringLiteral("nothing");
+}
 
 QStringList Range(const char* prefix, int from, int to) {
     QStringList names;
@@ -63,7 +65,9 @@ const TWindowCase WindowCases[] = {
          l.Form1->Show();
          l.Form1->EffectButton10->Click();
      },
-     Main, {"Edit1", "Edit2", "Edit3", "EffectButton11"}, true},
+     Main,
+     {"Edit1", "Edit2", "Edit3", "EffectButton11"},
+     true},
     {"menu", Register, Main, {"EffectButton1", "EffectButton6", "EffectButton7"}},
     {"menu with the help panel and every stage",
      [](TLesson& l) {
@@ -72,7 +76,9 @@ const TWindowCase WindowCases[] = {
          l.Form1->EffectButton6->Click();
      },
      Main, Range("EffectButton", 1, 7) + QStringList{"EffectButton8", "EffectButton12", "EffectButton9"}},
-    {"introduction", [](TLesson& l) { l.Form9->BringToFront(); }, [](TLesson& l) -> TForm* { return l.Form9; },
+    {"introduction",
+     [](TLesson& l) { l.Form9->BringToFront(); },
+     [](TLesson& l) -> TForm* { return l.Form9; },
      {"EffectButton4", "EffectButton1", "EffectButton2", "EffectButton5", "WebBrowser1"}},
     {"introduction after certification",
      [](TLesson& l) {
@@ -81,7 +87,9 @@ const TWindowCase WindowCases[] = {
      },
      [](TLesson& l) -> TForm* { return l.Form9; },
      {"EffectButton4", "EffectButton1", "EffectButton2", "EffectButton5", "WebBrowser1", "EffectButton3"}},
-    {"theory page 1", [](TLesson& l) { l.Form2->BringToFront(); }, [](TLesson& l) -> TForm* { return l.Form2; },
+    {"theory page 1",
+     [](TLesson& l) { l.Form2->BringToFront(); },
+     [](TLesson& l) -> TForm* { return l.Form2; },
      {"EffectButton3", "WebBrowser2", "EffectButton10"}},
     {"theory page 2",
      [](TLesson& l) {
@@ -101,30 +109,46 @@ const TWindowCase WindowCases[] = {
      {"EffectButton2", "WebBrowser1", "EffectButton10", "EffectButton7", "EffectButton8", "EffectButton9",
       "EffectButton1"}},
     // The boxes of the page beneath are covered: Tab never reaches them.
-    {"quiz page 1", [](TLesson& l) { l.Form10->BringToFront(); }, [](TLesson& l) -> TForm* { return l.Form10; },
-     Range("CheckBox", 16, 30)},
+    {"quiz page 1", [](TLesson& l) { l.Form10->BringToFront(); },
+     [](TLesson& l) -> TForm* { return l.Form10; }, Range("CheckBox", 16, 30)},
     {"quiz page 2",
      [](TLesson& l) {
          l.Form12->BringToFront();
          l.Form12->EffectButton3Click();
      },
      [](TLesson& l) -> TForm* { return l.Form12; }, Range("CheckBox", 1, 15)},
-    {"loopback dialog", [](TLesson& l) { l.Form7->BringToFront(); }, [](TLesson& l) -> TForm* { return l.Form7; },
+    {"loopback dialog",
+     [](TLesson& l) { l.Form7->BringToFront(); },
+     [](TLesson& l) -> TForm* { return l.Form7; },
      {"RadioButton1", "RadioButton2"}},
-    {"level dialog", [](TLesson& l) { l.Form6->BringToFront(); }, [](TLesson& l) -> TForm* { return l.Form6; },
-     Range("RadioButton", 1, 4)},
-    {"bench", [](TLesson& l) { l.Form4->OpenFromMenu(); }, [](TLesson& l) -> TForm* { return l.Form4; },
-     {"ComboBox1", "ComboBox2", "ComboBox3", "EffectButton2"}, true},
-    {"task", [](TLesson& l) { l.Form5->BringToFront(); }, [](TLesson& l) -> TForm* { return l.Form5; },
-     {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit7", "Edit6", "EffectButton1"}, true},
-    {"final test", [](TLesson& l) { l.Form3->StartTest(); }, [](TLesson& l) -> TForm* { return l.Form3; },
-     {"Memo1", "RadioButton1", "RadioButton2", "RadioButton3", "EffectButton1", "EffectButton2"}, true},
-    {"result dialog", [](TLesson& l) { l.Form8->ShowModal(); }, [](TLesson& l) -> TForm* { return l.Form8; },
+    {"level dialog", [](TLesson& l) { l.Form6->BringToFront(); },
+     [](TLesson& l) -> TForm* { return l.Form6; }, Range("RadioButton", 1, 4)},
+    {"bench",
+     [](TLesson& l) { l.Form4->OpenFromMenu(); },
+     [](TLesson& l) -> TForm* { return l.Form4; },
+     {"ComboBox1", "ComboBox2", "ComboBox3", "EffectButton2"},
+     true},
+    {"task",
+     [](TLesson& l) { l.Form5->BringToFront(); },
+     [](TLesson& l) -> TForm* { return l.Form5; },
+     {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit7", "Edit6", "EffectButton1"},
+     true},
+    {"final test",
+     [](TLesson& l) { l.Form3->StartTest(); },
+     [](TLesson& l) -> TForm* { return l.Form3; },
+     {"Memo1", "RadioButton1", "RadioButton2", "RadioButton3", "EffectButton1", "EffectButton2"},
+     true},
+    {"result dialog",
+     [](TLesson& l) { l.Form8->ShowModal(); },
+     [](TLesson& l) -> TForm* { return l.Form8; },
      {"EffectButton3", "EffectButton2"}},
     // The write can be made once: the focus waits on "Нет".
     {"result confirmation",
-     [](TLesson& l) { l.Form8->ShowModal(); }, [](TLesson& l) -> TForm* { return l.Form8; },
-     {"EffectButton4", "EffectButton1"}, false, [](TLesson& l) { l.Form8->EffectButton3->Click(); }},
+     [](TLesson& l) { l.Form8->ShowModal(); },
+     [](TLesson& l) -> TForm* { return l.Form8; },
+     {"EffectButton4", "EffectButton1"},
+     false,
+     [](TLesson& l) { l.Form8->EffectButton3->Click(); }},
 };
 
 // Runs check once form is the active window (inside its modal loop, for a modal one).

@@ -76,10 +76,12 @@ private slots:
         QTest::addColumn<bool>("enabled");
         QTest::addColumn<int>("clicks");
         QTest::newRow("Enter") << int(Qt::Key_Return) << 0 << false << true << 1;
-        QTest::newRow("Enter of the keypad") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << false << true << 1;
+        QTest::newRow("Enter of the keypad")
+            << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << false << true << 1;
         QTest::newRow("Space") << int(Qt::Key_Space) << 0 << false << true << 1;
         QTest::newRow("a held key repeats no press") << int(Qt::Key_Return) << 0 << true << true << 0;
-        QTest::newRow("Ctrl+Enter is no press") << int(Qt::Key_Return) << int(Qt::ControlModifier) << false << true << 0;
+        QTest::newRow("Ctrl+Enter is no press")
+            << int(Qt::Key_Return) << int(Qt::ControlModifier) << false << true << 0;
         QTest::newRow("a letter is no press") << int(Qt::Key_A) << 0 << false << true << 0;
         QTest::newRow("a disabled button takes no press") << int(Qt::Key_Return) << 0 << false << false << 0;
     }

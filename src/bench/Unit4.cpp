@@ -137,6 +137,9 @@ TForm4::TForm4(TLesson& lesson)
     EffectButton2 = MakeButton(this, "EffectButton2", 104, 120, 113, 25, "loop", "Шлейф");
     EffectButton1->onClick = [this] { EffectButton1Click(); };
     EffectButton2->onClick = [this] { EffectButton2Click(); };
+    // Tab goes on from the lists to "Шлейф" and then to "Меню".
+    setTabOrder(ComboBox3, EffectButton2);
+    setTabOrder(EffectButton2, EffectButton1);
 
     FBench.SetRequests(this);
 }

@@ -55,6 +55,46 @@ private:
     TEffectButton* Button() const { return static_cast<TEffectButton*>(widget()); }
 };
 
+// A check box (the quizzes' boxes): the screen reader's toggle clicks it as the mouse does. Qt's
+// own toggle sets the box without a click, so the window's refresh, which follows the clicks,
+// would not run ("Ответ" stayed disabled), and a box with a third state would skip that state.
+class TCheckBoxAccessible : public QAccessibleWidget {
+public:
+    explicit TCheckBoxAccessible(TCheckBox* box) : QAccessibleWidget(box, QAccessible::CheckBox) {}
+
+    QString text(QAccessible::Text t) const override {
+        QString text = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && text.isEmpty()) text = Box()->text();
+        return text;
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = Box()->checkState() == Qt::Checked;
+        state.checkStateMixed = Box()->checkState() == Qt::PartiallyChecked;
+        return state;
+    }
+
+    QStringList actionNames() const override {
+        return QStringList(toggleAction()) + QAccessibleWidget::actionNames();
+    }
+
+    // Clicked once the request has been answered, as the picture buttons are pressed.
+    void doAction(const QString& name) override {
+        if (name != toggleAction()) {
+            QAccessibleWidget::doAction(name);
+            return;
+        }
+        QPointer<TCheckBox> box(Box());
+        QMetaObject::invokeMethod(
+            box, [box] { if (box && box->isEnabled() && box->isVisible()) box->click(); }, Qt::QueuedConnection);
+    }
+
+private:
+    TCheckBox* Box() const { return static_cast<TCheckBox*>(widget()); }
+};
+
 // Tells the screen reader that a label's text has changed, so that it does not go on reading
 // the text it keeps from before. The labels repaint after every change of their text, so each
 // repaint compares the text with the one the screen reader was last given.
@@ -115,6 +155,8 @@ QAccessibleInterface* Describe(const QString& className, QObject* object) {
         return new QAccessibleWidget(static_cast<TPanel*>(object), QAccessible::Pane);
     if (className == QLatin1String(TEffectButton::staticMetaObject.className()))
         return new TEffectButtonAccessible(static_cast<TEffectButton*>(object));
+    if (className == QLatin1String(TCheckBox::staticMetaObject.className()))
+        return new TCheckBoxAccessible(static_cast<TCheckBox*>(object));
     if (className == QLatin1String(TLabel3DF::staticMetaObject.className()))
         return new TLabelAccessible<TLabel3DF>(static_cast<TLabel3DF*>(object));
     if (className == QLatin1String(TsLabelFX::staticMetaObject.className()))

@@ -155,6 +155,9 @@ void TForm1::BuildCover() {
     setTabOrder(Edit2, Edit3);
     EffectButton11 = MakeButton(Panel4, "EffectButton11", 392, 192, 97, 41, "ready_reg", "Готово");
     EffectButton11->onClick = [this] { EffectButton11Click(); };
+    // Enter in any field presses «Готово», as the mouse does.
+    for (TEdit* edit : {Edit1, Edit2, Edit3})
+        connect(edit, &QLineEdit::returnPressed, EffectButton11, &TEffectButton::Click);
 }
 
 void TForm1::FormCreate() {

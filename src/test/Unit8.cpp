@@ -54,6 +54,12 @@ TForm8::TForm8(TLesson& lesson) : TForm(QStringLiteral("Form8")), FLesson(lesson
     EffectButton2->onClick = [this] { EffectButton2Click(); };
     EffectButton3->onClick = [this] { EffectButton3Click(); };
     EffectButton4->onClick = [this] { EffectButton4Click(); };
+    // Tab runs left to right: "Да", "Нет" on the confirmation, "В файл", "Меню" on the counts.
+    // Qt misplaces a control moved behind the last one of the window's chain: "Меню" goes behind
+    // "В файл" while that is not last yet.
+    setTabOrder(EffectButton3, EffectButton2);
+    setTabOrder(EffectButton1, EffectButton4);
+    setTabOrder(EffectButton4, EffectButton3);
 }
 
 void TForm8::FormCreate() {
@@ -87,6 +93,8 @@ void TForm8::ShowConfirmView() {
     EffectButton1->show();
     EffectButton4->show();
     Label3DF1->show();
+    // The write can be made only once: a second Enter after "В файл" declines rather than writes.
+    EffectButton4->setFocus();
 }
 
 void TForm8::EffectButton3Click() { ShowConfirmView(); }

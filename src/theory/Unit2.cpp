@@ -71,6 +71,21 @@ TForm2::TForm2(TLesson& lesson)
     EffectButton8->onClick = [this] { EffectButton8Click(); };
     EffectButton9->onClick = [this] { EffectButton9Click(); };
     EffectButton10->onClick = [this] { EffectButton10Click(); };
+
+    // Tab: the arrows first, so that Enter turns the pages at once, then the page's text, the
+    // jumps in their row, and "Меню" last. Of the page views only the one on top is a Tab stop.
+    // Qt misplaces a control moved behind the last one of the window's chain, so "Меню" follows
+    // the last jump before the jumps are moved to the end.
+    setTabOrder(EffectButton9, EffectButton1);
+    setTabOrder(EffectButton3, EffectButton2);
+    setTabOrder(EffectButton2, WebBrowser2);
+    setTabOrder(WebBrowser2, WebBrowser3);
+    setTabOrder(WebBrowser3, WebBrowser1);
+    setTabOrder(WebBrowser1, WebBrowser4);
+    setTabOrder(WebBrowser4, EffectButton10);
+    setTabOrder(EffectButton10, EffectButton7);
+    setTabOrder(EffectButton7, EffectButton8);
+    setTabOrder(EffectButton8, EffectButton9);
 }
 
 // A picture that fails to load abandons the steps after it.

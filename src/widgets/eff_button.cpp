@@ -3,17 +3,23 @@
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QRadioButton>
+#include <QShowEvent>
 #include <QThread>
 
 #include <algorithm>
+#include <map>
 #include <utility>
 #include <vector>
 
 #include "platform/application.h"
 #include "platform/binding.h"
+#include "platform/form.h"
 #include "platform/qt_bitmap.h"
 #include "widgets/blend.h"
 
@@ -93,9 +99,234 @@ private:
     TPointerTracker() = default;
 };
 
+namespace {
+
+bool GKeyboardInUse = false;
+
+// The keys that move the focus or press a control, as against those that type text.
+bool NavigationKey(const QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+    case Qt::Key_Escape:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The form a control lies in, for the keyboard's way; message boxes, the lists' drop-downs and
+// other windows keep Qt's own keyboard handling.
+QWidget* FormOf(QObject* object) {
+    if (!object->isWidgetType()) return nullptr;
+    QWidget* window = static_cast<QWidget*>(object)->window();
+    return qobject_cast<TForm*>(window) != nullptr ? window : nullptr;
+}
+
+void RepaintFocusedButton() {
+    if (auto* button = qobject_cast<TEffectButton*>(QApplication::focusWidget())) button->update();
+}
+
+void SetKeyboardInUse(bool inUse) {
+    if (GKeyboardInUse == inUse) return;
+    GKeyboardInUse = inUse;
+    // Qt's own controls show their focus once the window has seen a keyboard focus change.
+    if (inUse) {
+        if (QWidget* window = QApplication::activeWindow())
+            window->setAttribute(Qt::WA_KeyboardFocusChange);
+    }
+    RepaintFocusedButton();
+}
+
+// The Tab stop that control is, or lies in (a list's edit field stands for the list); null if none.
+QWidget* StopOf(QWidget* control) {
+    for (QWidget* w = control; w != nullptr && !w->isWindow(); w = w->parentWidget())
+        if (IsTabStop(w)) return w;
+    return nullptr;
+}
+
+// The Tab stop that last had the focus in each form. A window that is disabled under a modal one
+// loses its focus in Qt; it gets it back here when it is active again.
+std::map<const QWidget*, QPointer<QWidget>> GLastStop;
+
+// The focus is somewhere Tab would not stop (hidden, disabled, covered, or nowhere): it goes back
+// to the stop that had it last, if that is still one, else to the first Tab stop of the window.
+void RepairFocus(QWidget* window) {
+    if (window == nullptr || !window->isVisible()) return;
+    if (StopOf(window->focusWidget()) != nullptr) return;
+    const auto last = GLastStop.find(window);
+    if (last != GLastStop.end() && last->second && last->second->window() == window &&
+        IsTabStop(last->second)) {
+        last->second->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    FocusFirstTabStop(window);
+}
+
+void RepairFocusLater() {
+    QMetaObject::invokeMethod(
+        qApp,
+        [] {
+            if (QWidget* active = QApplication::activeWindow()) RepairFocus(FormOf(active));
+        },
+        Qt::QueuedConnection);
+}
+
+void MoveFocus(QWidget* window, bool forward) {
+    const std::vector<QWidget*> stops = TabStops(window);
+    if (stops.empty()) return;
+    QWidget* focused = QApplication::focusWidget();
+    const auto n = static_cast<long>(stops.size());
+    long index = -1;
+    for (long i = 0; i < n; ++i)
+        if (focused != nullptr && (stops[i] == focused || stops[i]->isAncestorOf(focused))) index = i;
+    long target;
+    if (index >= 0) {
+        target = (index + (forward ? 1 : n - 1)) % n;
+    } else {
+        // From a control Tab does not stop at: the next stop after it in the chain.
+        target = forward ? 0 : n - 1;
+        if (focused != nullptr) {
+            for (QWidget* w = forward ? focused->nextInFocusChain() : focused->previousInFocusChain();
+                 w != focused && w != nullptr;
+                 w = forward ? w->nextInFocusChain() : w->previousInFocusChain()) {
+                const auto found = std::find(stops.begin(), stops.end(), w);
+                if (found != stops.end()) {
+                    target = found - stops.begin();
+                    break;
+                }
+            }
+        }
+    }
+    stops[static_cast<size_t>(target)]->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
+}  // namespace
+
+class TKeyboardPath : public QObject {
+public:
+    static void Install() {
+        static TKeyboardPath* path = [] {
+            auto* created = new TKeyboardPath;
+            qApp->installEventFilter(created);
+            return created;
+        }();
+        (void)path;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (!NavigationKey(key) || !watched->isWidgetType()) break;
+            SetKeyboardInUse(true);
+            QWidget* form = FormOf(watched);
+            if (form == nullptr || QApplication::activePopupWidget() != nullptr) break;
+            const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+            const bool tab = key->key() == Qt::Key_Tab && modifiers == Qt::NoModifier;
+            const bool backtab = (key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Tab) &&
+                                 modifiers == Qt::ShiftModifier;
+            if (tab || backtab) {
+                MoveFocus(form, tab);
+                return true;
+            }
+            RepairFocusLater();
+            break;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (watched->isWidgetType()) SetKeyboardInUse(false);
+            break;
+        case QEvent::Show:
+            // A form that opens gives the focus to its first Tab stop. Its children are shown by
+            // now; the focus takes effect when the window is activated. Opened again by the mouse,
+            // it keeps the control that had the focus, as Qt does, so that the mouse alone sees
+            // the same text cursor in the same field.
+            if (!static_cast<QShowEvent*>(event)->spontaneous() && watched->isWidgetType() &&
+                FormOf(watched) == watched) {
+                auto* window = static_cast<QWidget*>(watched);
+                if (GKeyboardInUse) window->setAttribute(Qt::WA_KeyboardFocusChange);
+                if (GKeyboardInUse || StopOf(window->focusWidget()) == nullptr) FocusFirstTabStop(window);
+            }
+            break;
+        case QEvent::FocusIn:
+            if (watched->isWidgetType()) {
+                auto* control = static_cast<QWidget*>(watched);
+                if (FormOf(control) != nullptr && !control->isWindow())
+                    if (QWidget* stop = StopOf(control)) GLastStop[control->window()] = stop;
+            }
+            break;
+        case QEvent::WindowActivate:
+            if (watched->isWidgetType() && FormOf(watched) == watched) {
+                auto* window = static_cast<QWidget*>(watched);
+                if (GKeyboardInUse) window->setAttribute(Qt::WA_KeyboardFocusChange);
+                // Before Qt gives the focus back: a control hidden while the window was inactive
+                // would hand it to whatever follows it in Qt's chain. Once more afterwards, for
+                // what Qt chose itself.
+                RepairFocus(window);
+                QPointer<QWidget> alive(window);
+                QMetaObject::invokeMethod(qApp, [alive] { if (alive) RepairFocus(alive); }, Qt::QueuedConnection);
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    TKeyboardPath() = default;
+};
+
+bool KeyboardInUse() { return GKeyboardInUse; }
+
+namespace {
+
+// Qt lets Tab stop only at the checked option of a group of radio buttons, where the arrows then
+// move and choose at once. Every option here is a Tab stop, so that the student reaches an option
+// without choosing the ones on the way (each choice is a step of the bench or an answer).
+bool TakesTabFocus(const QWidget* control) {
+    if ((control->focusPolicy() & Qt::TabFocus) != 0) return true;
+    const auto* option = qobject_cast<const QRadioButton*>(control);
+    return option != nullptr && option->autoExclusive() && (control->focusPolicy() & Qt::ClickFocus) != 0;
+}
+
+}  // namespace
+
+bool IsTabStop(const QWidget* control) {
+    if (control == nullptr) return false;
+    const QWidget* window = control->window();
+    if (control == window || !control->isVisible() || !control->isEnabled()) return false;
+    if (control->focusProxy() != nullptr || !TakesTabFocus(control)) return false;
+    const QWidget* hit = window->childAt(control->mapTo(window, control->rect().center()));
+    return hit != nullptr && (hit == control || control->isAncestorOf(hit));
+}
+
+std::vector<QWidget*> TabStops(const QWidget* window) {
+    std::vector<QWidget*> stops;
+    for (QWidget* w = window->nextInFocusChain(); w != nullptr && w != window; w = w->nextInFocusChain()) {
+        if (w->window() == window && IsTabStop(w)) stops.push_back(w);
+    }
+    return stops;
+}
+
+void FocusFirstTabStop(QWidget* window) {
+    const std::vector<QWidget*> stops = TabStops(window);
+    if (!stops.empty()) stops.front()->setFocus(Qt::OtherFocusReason);
+}
+
 TEffectButton::TEffectButton(QWidget* owner) : QWidget(owner) {
     TPointerTracker::Instance();
-    setFocusPolicy(Qt::NoFocus);
+    TKeyboardPath::Install();
+    setFocusPolicy(Qt::TabFocus);
     // The part the picture leaves free shows the parent's colour (the palette is inherited).
     setAutoFillBackground(true);
     setAttribute(Qt::WA_Hover, false);
@@ -176,6 +407,20 @@ void TEffectButton::paintEvent(QPaintEvent*) {
         painter.drawImage(0, 0, FLeaveShown);
         DrawCaption(painter);
     }
+    if (hasFocus() && KeyboardInUse()) DrawFocusMark(painter);
+}
+
+// A dotted frame inside the button's edge, black dots over a white line, so that it shows on the
+// light and the dark pictures alike.
+void TEffectButton::DrawFocusMark(QPainter& painter) {
+    const int inset = height() < 24 ? 2 : 3;
+    const QRect frame = rect().adjusted(inset, inset, -inset - 1, -inset - 1);
+    if (frame.width() < 2 || frame.height() < 2) return;
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Qt::white, 1, Qt::SolidLine));
+    painter.drawRect(frame);
+    painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+    painter.drawRect(frame);
 }
 
 // Draws one frame of a fade onto the button at once, not through a queued repaint request.
@@ -297,6 +542,30 @@ void TEffectButton::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     // Disabled under the pointer: fade back once the handler that disabled it has returned.
     if (event->type() == QEvent::EnabledChange && !isEnabled() && FShowsEnter) SettleLater();
+}
+
+// Enter and Space press the button at once, as a click does; a held key presses it only once.
+void TEffectButton::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool press = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+                       event->key() == Qt::Key_Space;
+    if (!press || modifiers != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (!event->isAutoRepeat()) Click();
+}
+
+// Qt repaints a control whenever it gains or loses the focus. A repaint shows LeaveImage, so it
+// would undo a button's entered face under the pointer: the button repaints only when its mark
+// comes or goes.
+void TEffectButton::focusInEvent(QFocusEvent*) {
+    if (KeyboardInUse()) update();
+}
+
+void TEffectButton::focusOutEvent(QFocusEvent*) {
+    if (KeyboardInUse()) update();
 }
 
 void TEffectButton::mousePressEvent(QMouseEvent* event) {

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 #include "platform/bitmap.h"
 #include "platform/picture.h"
@@ -18,6 +19,9 @@ namespace ortex {
 // program: enter and leave notices that arrive during a fade are held, and when the fade ends,
 // the button under the pointer decides which fades follow, the leave before the enter.
 // A disabled button does not fade in, and fades back when it is disabled under the pointer.
+// The button is a Tab stop: Enter or Space presses it as a click does. It draws its focus mark
+// only while the keyboard is in use (KeyboardInUse), so a student who uses only the mouse sees
+// the same pixels whichever control holds the focus.
 class TEffectButton : public QWidget {
     Q_OBJECT
 public:
@@ -70,6 +74,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     friend class TPointerTracker;
@@ -85,6 +92,7 @@ private:
     void FadeImages(TBitmap& from, TBitmap& to);
     void DrawFrame(const TBitmap& frame);
     void DrawCaption(class QPainter& painter);
+    void DrawFocusMark(class QPainter& painter);
     void PictureChanged();
     void LoadPendingFaces() const;
 
@@ -102,5 +110,31 @@ private:
     const TBitmap* FFrame = nullptr;  // the frame a fade is drawing, during its repaint only
     mutable std::function<void()> FPendingFaces;
 };
+
+// The keyboard's way through the program's windows (installed with the first button).
+//
+// Tab and Shift+Tab move through the Tab stops of a form, wrapping inside it, so the focus never
+// leaves the window it is in (a modal form keeps it, the windows beneath are disabled anyway).
+// Qt's own chain would also stop at controls that lie beneath a panel or another page, and only
+// at the checked option of a group of radio buttons. A window that is shown gives the focus to its
+// first Tab stop (shown again by the mouse, it keeps the control that had it). When the focused
+// control is hidden, disabled or covered after a key or an activation, the focus goes back to the
+// Tab stop that had it last, else to the first one: a window disabled beneath a modal one gets
+// its focus back when it is on top again.
+
+// True from a key that moves the focus or presses a control (Tab, the arrows, Enter, Space,
+// Escape) until the next mouse press: the focus is shown only then. Typing text does not count.
+bool KeyboardInUse();
+
+// A control that Tab stops at: shown, enabled, taking the focus by Tab, not a part whose focus
+// goes to the control around it, and not covered: the point in its middle belongs to it, so the
+// mouse could click it there.
+bool IsTabStop(const QWidget* control);
+
+// The Tab stops of a window in the order Tab visits them (the window's focus chain).
+std::vector<QWidget*> TabStops(const QWidget* window);
+
+// Gives the focus to the window's first Tab stop (none: nothing changes).
+void FocusFirstTabStop(QWidget* window);
 
 }  // namespace ortex

@@ -89,10 +89,11 @@ private slots:
                     QVERIFY2(actions && actions->actionNames().contains(
                                             QAccessibleActionInterface::pressAction()),
                              qPrintable(where));
-                    // Out of the keyboard's focus chain, and not offered to the screen reader
-                    // as a focus target either.
-                    QCOMPARE(button->focusPolicy(), Qt::NoFocus);
-                    QVERIFY2(!iface->state().focusable, qPrintable(where));
+                    // A Tab stop, and offered to the screen reader as one; focused only while
+                    // it has the focus.
+                    QCOMPARE(button->focusPolicy(), Qt::TabFocus);
+                    QVERIFY2(iface->state().focusable, qPrintable(where));
+                    QCOMPARE(bool(iface->state().focused), button->hasFocus());
                 } else if (IsLabel(object)) {
                     QVERIFY2(iface->role() == QAccessible::StaticText, qPrintable(where));
                     QCOMPARE(name, DrawnText(object));
@@ -203,7 +204,7 @@ private slots:
     }
 
     // Keys typed right after "Начать работу" reach the surname field; Tab then runs through the
-    // three fields only, never through a picture button.
+    // three fields and «Готово», and back to the surname.
     void surnameFieldTakesTheFocusWhenTheRegistrationPanelOpens() {
         TLessonFixture fixture;
         TForm1* form = fixture.Lesson->Form1;
@@ -214,7 +215,7 @@ private slots:
         for (const char c : QByteArray("ivanov")) QTest::keyClick(form->windowHandle(), c);
         QCOMPARE(form->Edit1->text(), QStringLiteral("ivanov"));
         for (QWidget* next : {static_cast<QWidget*>(form->Edit2), static_cast<QWidget*>(form->Edit3),
-                              static_cast<QWidget*>(form->Edit1)}) {
+                              static_cast<QWidget*>(form->EffectButton11), static_cast<QWidget*>(form->Edit1)}) {
             QTest::keyClick(form->windowHandle(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), next);
         }

@@ -9,7 +9,8 @@ the program there with its accessibility bridge on.
 
 The first form lays out a lesson directory (the program with its content beside it), checks the
 main window's tree, and works through the bus alone as a student with a screen reader would:
-"Начать работу", the three fields, "Готово", "Введение" (whose window is checked too), "Выход".
+"Начать работу" (which has the focus at start), the three fields, "Готово", "Введение" (whose
+window is checked too), "Выход".
 The second form runs a test program that needs the bridge and passes on its exit code.
 Every wait has a deadline; nothing relies on a fixed sleep.
 """
@@ -178,7 +179,7 @@ def inside(program, work):
             role, name = node.getRoleName(), node.name
             if role == "push button":
                 check(name != "", f"an unnamed push button in {window.name!r}")
-                check(not has(node, pyatspi.STATE_FOCUSABLE), f"push button {name!r} takes the focus")
+                check(has(node, pyatspi.STATE_FOCUSABLE), f"push button {name!r} takes no focus")
                 try:
                     action = node.queryAction()
                     check("Press" in [action.getName(i) for i in range(action.nActions)],
@@ -245,7 +246,12 @@ def inside(program, work):
 
         surname = fields[0]
         check(not has(surname, pyatspi.STATE_SHOWING), "the registration panel shows before the press")
-        press(find(frame, "push button", "Начать работу"))
+        start = find(frame, "push button", "Начать работу")
+        # The cover's one control has the focus, and says so; the other buttons say they have not.
+        wait_for("the focus on \"Начать работу\"", lambda: has(start, pyatspi.STATE_FOCUSED))
+        focused = [n.name for n in nodes if n.getRoleName() == "push button" and has(n, pyatspi.STATE_FOCUSED)]
+        check(focused == ["Начать работу"], f"push buttons focused at start: {focused}")
+        press(start)
         wait_for("the registration panel after \"Начать работу\"", lambda: has(surname, pyatspi.STATE_SHOWING))
         wait_for("the focus in the surname field", lambda: has(surname, pyatspi.STATE_FOCUSED))
 

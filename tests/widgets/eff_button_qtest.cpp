@@ -125,7 +125,7 @@ private slots:
         TPicture bmp{TPictureKind::Bitmap, Filled(4, 4, 1, 2, 3)};
         button.SetLeaveImage(bmp);
         QCOMPARE(button.LeaveImage(), bmp.Image);
-        QCOMPARE(button.focusPolicy(), Qt::NoFocus);
+        QCOMPARE(button.focusPolicy(), Qt::TabFocus);
     }
 
     void fadeDrawsFromThenIntervalMinusOneBlendsThenTo_data() {

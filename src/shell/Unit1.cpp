@@ -87,15 +87,30 @@ TForm1::TForm1(TLesson& lesson) : TForm(QStringLiteral("Form1")), FLesson(lesson
 
 void TForm1::BuildMenuLayer() {
     Image1 = MakeImage(this, "Image1", 8, 0, 797, 601, ":/ui/main_back.jpg");
-    EffectButton1 = MakeButton(this, "EffectButton1", 64, 56, 169, 57, "stage_intro", "Введение", 200);
-    EffectButton2 = MakeButton(this, "EffectButton2", 56, 128, 169, 57, "stage_theory", "Теория", 200);
-    EffectButton3 = MakeButton(this, "EffectButton3", 56, 200, 169, 57, "stage_bench",
-                               "Измерение АЧХ", 200);
-    EffectButton4 = MakeButton(this, "EffectButton4", 56, 272, 169, 57, "stage_task", "Задача", 200);
-    EffectButton5 = MakeButton(this, "EffectButton5", 56, 344, 169, 57, "stage_test", "Защита", 200);
+    // The stage buttons take their names and captions from the course's stage table; their places
+    // and faces are the window's.
+    struct TPlace {
+        int Left, Top;
+        const char* Face;
+    };
+    constexpr TPlace Places[CourseStageCount] = {{64, 56, "stage_intro"},
+                                                 {56, 128, "stage_theory"},
+                                                 {56, 200, "stage_bench"},
+                                                 {56, 272, "stage_task"},
+                                                 {56, 344, "stage_test"}};
+    for (const TCourseStage stage : {csIntro, csTheory, csBench, csTask, csTest}) {
+        const TStageInfo& info = StageInfo(stage);
+        const TPlace& place = Places[stage];
+        FStageButtons[stage] =
+            MakeButton(this, info.ButtonName, place.Left, place.Top, 169, 57, place.Face, info.Caption, 200);
+    }
+    EffectButton1 = FStageButtons[csIntro];
+    EffectButton2 = FStageButtons[csTheory];
+    EffectButton3 = FStageButtons[csBench];
+    EffectButton4 = FStageButtons[csTask];
+    EffectButton5 = FStageButtons[csTest];
     EffectButton6 = MakeButton(this, "EffectButton6", 672, 480, 49, 49, "help", "Помощь");
     EffectButton7 = MakeButton(this, "EffectButton7", 744, 480, 49, 49, "exit", "Выход");
-    FStageButtons = {EffectButton1, EffectButton2, EffectButton3, EffectButton4, EffectButton5};
     EffectButton1->onClick = [this] { EffectButton1Click(); };
     EffectButton2->onClick = [this] { EffectButton2Click(); };
     EffectButton3->onClick = [this] { EffectButton3Click(); };

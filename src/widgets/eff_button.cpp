@@ -330,7 +330,6 @@ TEffectButton::TEffectButton(QWidget* owner) : QWidget(owner) {
     // The part the picture leaves free shows the parent's colour (the palette is inherited).
     setAutoFillBackground(true);
     setAttribute(Qt::WA_Hover, false);
-    FInterval = 300;
     GButtons.push_back(this);
 }
 

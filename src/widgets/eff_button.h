@@ -37,7 +37,6 @@ public:
 
     void SetCaption(const QString& caption);  // no repaint
     QString Caption() const { return FCaption; }
-    void SetFont(const QFont& font) { setFont(font); }
 
     // Copies the picture; a picture that is not a Windows bitmap becomes an empty bitmap.
     void SetLeaveImage(const TPicture& picture);

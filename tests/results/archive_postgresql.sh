@@ -2,7 +2,8 @@
 # ortex-results --archive against a real PostgreSQL server: a throwaway cluster in a temporary
 # directory, reached only through its Unix socket there, whose password only a PGPASSFILE carries.
 # The owner of a database lets the tool create its table; a teacher's role with no more than
-# SELECT, INSERT and UPDATE on a table the administrator made from --archive-schema works as well.
+# SELECT, INSERT and UPDATE on a table the administrator made from --archive-schema works as well,
+# and one with SELECT and INSERT alone adds new logs.
 # Usage: archive_postgresql.sh <ortex-results>
 set -euo pipefail
 tool="$1"
@@ -91,6 +92,17 @@ grep -q 'в архив добавлено журналов: 2, уже были �
 [ "$(cat "$work/clerk2")" = 'ortex-results: в архив добавлено журналов: 0, уже были в архиве: 2, заменено завершёнными сеансами: 0' ] ||
   { cat "$work/clerk2" >&2; fail "the clerk's second run said more than its summary"; }
 [ "$(sql office 'SELECT COUNT(*) FROM lesson_logs')" = 2 ] || fail "the clerk's archive does not hold two logs"
+
+# A role granted no more than SELECT and INSERT adds new logs all the same; only a finished sitting
+# taking the place of its registration-only row needs UPDATE, and the tool names that grant.
+sql office "CREATE ROLE adder LOGIN PASSWORD '$clerk_password'; GRANT SELECT, INSERT ON lesson_logs TO adder" >/dev/null
+printf '%s:5432:*:adder:%s\n' "$work/sock" "$clerk_password" >>"$PGPASSFILE"
+mkdir -p "$work/more/pc03"
+log Кузнецов Олег ИКС-21 1 1 1 1 1 1 1 15 >"$work/more/pc03/Test.exe"
+"$tool" --archive "postgresql://adder@/office?host=$work/sock&port=5432" "$work/more" >/dev/null 2>"$work/adder" ||
+  { cat "$work/adder" >&2; fail "a role with SELECT and INSERT only"; }
+grep -q 'в архив добавлено журналов: 1, уже были в архиве: 0' "$work/adder" || { cat "$work/adder" >&2; fail "adder's run"; }
+[ "$(sql office 'SELECT COUNT(*) FROM lesson_logs')" = 3 ] || fail "the adder's log did not arrive"
 
 # Where the table is missing and the role may not create one, the tool says what to do.
 status=0

@@ -1,13 +1,15 @@
 // The bare floors of the interaction benchmark: plain Qt doing what the lesson does on a click,
 // with nothing of the lesson's own.
-//   interact_bare --open max|<w>x<h>+<x>+<y>
+//   interact_bare --open max|<w>x<h>+<x>+<y> [--modal]
 //       a maximised window "Основа"; a click on it shows a window "Окно", built before and
-//       transient for it, maximised or with that client area; a click on that one hides it again.
+//       transient for it, maximised or with that client area (modal: a dialog run by exec, as
+//       the lesson runs its modal windows); a click on that one hides it again.
 //   interact_bare --pages <x>,<y>,<w>,<h> <file>...
 //       a maximised window "Основа" with a text browser at that place; each click on the window
 //       outside the browser sets the browser's source to the next file, round and round.
 // The clicks act on the release of the button, as a push button's do.
 #include <QApplication>
+#include <QDialog>
 #include <QMouseEvent>
 #include <QRect>
 #include <QStringList>
@@ -19,9 +21,10 @@
 
 namespace {
 
-class TClickWindow : public QWidget {
+template <class TBase>
+class TClickable : public TBase {
 public:
-    explicit TClickWindow(QWidget* parent = nullptr) : QWidget(parent, parent ? Qt::Window : Qt::WindowFlags()) {}
+    explicit TClickable(QWidget* parent = nullptr) : TBase(parent, parent ? Qt::Window : Qt::WindowFlags()) {}
     std::function<void()> OnClick;
 
 protected:
@@ -29,6 +32,8 @@ protected:
         if (event->button() == Qt::LeftButton && OnClick) OnClick();
     }
 };
+using TClickWindow = TClickable<QWidget>;
+using TClickDialog = TClickable<QDialog>;
 
 bool ParseGeometry(const QString& text, QRect* rect) {
     // <w>x<h>+<x>+<y>
@@ -55,21 +60,29 @@ int main(int argc, char** argv) {
     base.setWindowTitle(QStringLiteral("Основа"));
 
     if (args[1] == "--open") {
-        TClickWindow target(&base);
+        const bool modal = args.size() > 3 && args[3] == "--modal";
+        TClickDialog target(&base);
         target.setWindowTitle(QStringLiteral("Окно"));
         QRect geometry;
         const bool maximised = args[2] == "max";
         if (!maximised && !ParseGeometry(args[2], &geometry)) return Usage();
         if (!maximised) target.setGeometry(geometry);
+        if (maximised) target.setWindowState(Qt::WindowMaximized);
         base.OnClick = [&] {
-            if (maximised)
-                target.showMaximized();
-            else
-                target.show();
+            if (modal) {
+                target.exec();
+                return;
+            }
+            target.show();
             target.raise();
             target.activateWindow();
         };
-        target.OnClick = [&] { target.hide(); };
+        target.OnClick = [&] {
+            if (modal)
+                target.done(0);
+            else
+                target.hide();
+        };
         base.showMaximized();
         return QApplication::exec();
     }

@@ -25,6 +25,8 @@ Instructions from start to interactive and the input waits during start-up are t
 start-up programs (startup_lesson, startup_content), measured as startup_compare.py does.
 
 Exits 1 when a goal is not met; each goal line says "met" or "NOT met".
+INTERACT_VERBOSE=1 prints every timed step as it is taken; INTERACT_SHOTS=<dir> keeps a picture
+of the screen once each window the first walk opens has settled (for a reader to look at).
 """
 import bisect
 import ctypes
@@ -43,6 +45,21 @@ x11, xtst, xdamage = sc.x11, sc.xtst, sc.xdamage
 FRAME_MS = 16.0
 QUIET = 0.15  # a burst of drawing ends at this much quiet
 LIMIT = 8.0  # the longest an action may take to show
+VERBOSE = os.environ.get("INTERACT_VERBOSE") == "1"
+SHOTS = os.environ.get("INTERACT_SHOTS", "")
+
+
+def note(text):
+    if VERBOSE:
+        print(f"  . {text}", flush=True)
+
+
+def keep_screen(name):
+    """A picture of the whole screen in SHOTS, when asked for."""
+    if SHOTS:
+        os.makedirs(SHOTS, exist_ok=True)
+        subprocess.run(["import", "-window", "root", os.path.join(SHOTS, name + ".png")], check=False,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 x11.XStringToKeysym.restype = ctypes.c_ulong
 x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
@@ -186,6 +203,10 @@ class Desktop:
         fmt, states = self.property(window, "_NET_WM_STATE")
         return fmt == 32 and self.atom("_NET_WM_STATE_MAXIMIZED_VERT") in states
 
+    def modal(self, window):
+        fmt, states = self.property(window, "_NET_WM_STATE")
+        return fmt == 32 and self.atom("_NET_WM_STATE_MODAL") in states
+
     def wait_quiet(self, window, quiet=QUIET, timeout=3.0):
         """Until nothing has been drawn into window for quiet seconds."""
         start = time.time()
@@ -269,14 +290,15 @@ class Desktop:
 
 
 def resident(pid):
-    """Resident memory in KiB: total, own (anonymous), mapped files."""
+    """Resident memory in KiB: total, own (anonymous: heap, stacks), mapped files (code, fonts),
+    shared memory (the windows' images shared with the X server)."""
     values = {}
     with open(f"/proc/{pid}/status") as status:
         for line in status:
             name, _, rest = line.partition(":")
-            if name in ("VmRSS", "RssAnon", "RssFile"):
+            if name in ("VmRSS", "RssAnon", "RssFile", "RssShmem"):
                 values[name] = int(rest.split()[0])
-    return values.get("VmRSS", 0), values.get("RssAnon", 0), values.get("RssFile", 0)
+    return tuple(values.get(name, 0) for name in ("VmRSS", "RssAnon", "RssFile", "RssShmem"))
 
 
 def walk_data():
@@ -301,8 +323,9 @@ PROGRESS_BAR = (0, 360, 640, 40)  # the final test's progress bar, in its window
 class LessonWalk:
     """One student's lesson, every window opened once, timed and its memory read."""
 
-    def __init__(self, desktop, lesson_dir, data):
+    def __init__(self, desktop, lesson_dir, data, shots=False):
         self.d = desktop
+        self.shots = shots
         self.dir = lesson_dir
         self.quiz, self.items, self.tasks = data
         self.opens = {}  # window title -> (first, settled)
@@ -320,7 +343,11 @@ class LessonWalk:
         figures, window = self.d.opened(title, sent, ignore)
         self.opens[title] = figures
         x, y, w, h = self.d.client_rect(window)
-        self.kinds[title] = "max" if self.d.maximised(window) else f"{w}x{h}+{x}+{y}"
+        kind = "max" if self.d.maximised(window) else f"{w}x{h}+{x}+{y}"
+        self.kinds[title] = (kind, self.d.modal(window))
+        note(f"opened \"{title}\" ({kind}{', modal' if self.kinds[title][1] else ''}): {figures[0] * 1000:.2f} / {figures[1] * 1000:.2f} ms")
+        if self.shots:
+            keep_screen("open_" + str(len(self.opens)))
         return window
 
     def close_and_sample(self, title, before):
@@ -399,8 +426,11 @@ class LessonWalk:
                 time.sleep(0.5)
                 continue
             figures = d.drawn(theory, sent)
+            note(f"page turn in section {section}: {figures}")
             if figures:
                 self.turns.append(figures)
+                if self.shots:
+                    keep_screen(f"turn_{len(self.turns)}")
         self.press_until_gone(theory, "Теория", 712 + 20, 464 + 10)
         self.close_and_sample("Теория", before)
 
@@ -538,6 +568,7 @@ class LessonWalk:
                 result = self.record_open("Результат", sent)
                 break
             figures = d.drawn(test, sent, PROGRESS_BAR)
+            note(f"question {question} answered: {figures}")
             if figures:
                 self.questions.append(figures)
         self.sample("result dialog open")
@@ -569,13 +600,21 @@ class BareFloor:
         process.wait(timeout=10)
 
     def open(self, kind):
-        process, base = self.start("--open", kind)
+        """The bare window's first and settled paint; its resident memory shown and hidden."""
+        geometry, modal = kind
+        process, base = self.start("--open", geometry, *(["--modal"] if modal else []))
         try:
-            figures, window = self.d.opened("Окно", self.d.click(base, 600, 900 if kind != "max" else 700))
+            figures, window = self.d.opened("Окно", self.d.click(base, 600, 900 if geometry != "max" else 700))
+            time.sleep(0.3)
+            shown = resident(process.pid)
+            self.d.click(window, 20, 20)
+            self.d.wait_gone("Окно")
+            time.sleep(0.3)
+            hidden = resident(process.pid)
         finally:
             self.stop(process)
             self.d.wait_gone("Основа")
-        return figures
+        return figures, shown, hidden
 
     def turns(self, pages, count):
         process, base = self.start("--pages", "0,32,721,521", *pages)
@@ -610,9 +649,11 @@ def main():
 
     walks, floors, page_floors = [], [], []
     for round_ in range(rounds + 1):  # the first round warms the file cache and is not counted
-        walk = LessonWalk(desktop, os.getcwd(), data)
+        walk = LessonWalk(desktop, os.getcwd(), data, shots=round_ == 0)
         walk.run()
         floor = {title: bare.open(kind) for title, kind in walk.kinds.items()}
+        for title, (figures, _, _) in floor.items():
+            note(f"bare \"{title}\": {figures[0] * 1000:.2f} / {figures[1] * 1000:.2f} ms")
         page_floor = bare.turns(pages, 12)
         if round_ > 0:
             walks.append(walk)
@@ -628,9 +669,10 @@ def main():
     for title in walks[0].opens:
         lesson_first = [w.opens[title][0] for w in walks if title in w.opens]
         lesson_settled = [w.opens[title][1] for w in walks if title in w.opens]
-        bare_first = [f[title][0] for w, f in zip(walks, floors) if title in w.opens]
-        bare_settled = [f[title][1] for w, f in zip(walks, floors) if title in w.opens]
-        print(f"{title} ({walks[0].kinds[title]}):")
+        bare_first = [f[title][0][0] for w, f in zip(walks, floors) if title in w.opens]
+        bare_settled = [f[title][0][1] for w, f in zip(walks, floors) if title in w.opens]
+        geometry, modal = walks[0].kinds[title]
+        print(f"{title} ({geometry}{', modal' if modal else ''}):")
         sc.show("lesson, first paint", lesson_first, " ms", ms)
         sc.show("lesson, settled", lesson_settled, " ms", ms)
         sc.show("bare, first paint", bare_first, " ms", ms)
@@ -661,13 +703,12 @@ def main():
                       f"{first95:.1f} ms, settled {settled95:.1f} ms, worst settled {worst:.1f} ms, "
                       f"{len(values)} changes)", settled95 <= FRAME_MS))
 
-    print("resident memory over the lesson (MiB; own = heap and stacks, files = mapped code, fonts):")
+    print("resident memory over the lesson (MiB; own = heap and stacks, files = mapped code and fonts,")
+    print("shared = the windows' images shared with the X server):")
     for step_index, step in enumerate(walks[0].memory):
         values = [w.memory[step_index] for w in walks if len(w.memory) > step_index]
-        total = statistics.median(v[1] for v in values) / 1024
-        own = statistics.median(v[2] for v in values) / 1024
-        files = statistics.median(v[3] for v in values) / 1024
-        print(f"  {step[0]:<44} {total:8.1f}  (own {own:.1f}, files {files:.1f})")
+        total, own, files, shared = (statistics.median(v[i] for v in values) / 1024 for i in range(1, 5))
+        print(f"  {step[0]:<44} {total:8.1f}  (own {own:.1f}, files {files:.1f}, shared {shared:.1f})")
     peaks = []
     for w in walks:
         menu = next(v[1] for v in w.memory if v[0] == "menu")
@@ -677,6 +718,14 @@ def main():
     for title in walks[0].grown:
         print(f"    {title:<42} {statistics.median(w.grown.get(title, 0) for w in walks) / 1024:8.1f}")
     goals.append((f"resident memory at any point of the lesson within 1.25x the menu's ({peak:.2f}x)", peak <= 1.25))
+    print("  bare Qt, the same windows shown and then hidden (MiB, medians: total, shared):")
+    for title in walks[0].opens:
+        shown = [f[title][1] for f in floors]
+        hidden = [f[title][2] for f in floors]
+        print(f"    {title:<42} shown {statistics.median(v[0] for v in shown) / 1024:6.1f} "
+              f"({statistics.median(v[3] for v in shown) / 1024:.1f}), hidden "
+              f"{statistics.median(v[0] for v in hidden) / 1024:6.1f} "
+              f"({statistics.median(v[3] for v in hidden) / 1024:.1f})")
     stayed = statistics.median((w.memory[-1][1] - next(v[1] for v in w.memory if v[0] == "menu")) / 1024
                                for w in walks)
     print(f"  back at the menu after the lesson: {stayed:+.1f} MiB against the menu after registration")

@@ -21,12 +21,16 @@ Keys (the bench's lists) are timed from the key press.
 Memory: the lesson's resident memory (/proc) at every step of the walk, against the menu's right
 after registration; after each window closes, what of its growth stays.
 
-Instructions from start to interactive and the input waits during start-up are those of the
+Instructions of single steps (callgrind, see CallgrindSteps; INTERACT_CALLGRIND=0 leaves them
+out; with INTERACT_PROFILE its counts are kept there too). Instructions from start to interactive and the input waits during start-up are those of the
 start-up programs (startup_lesson, startup_content), measured as startup_compare.py does.
 
 Exits 1 when a goal is not met; each goal line says "met" or "NOT met".
 INTERACT_VERBOSE=1 prints every timed step as it is taken; INTERACT_SHOTS=<dir> keeps a picture
-of the screen once each window the first walk opens has settled (for a reader to look at).
+of the screen once each window the first walk opens has settled (for a reader to look at);
+INTERACT_PROFILE=<dir> walks one more lesson, not counted, with perf sampling the program during
+each timed step, one file a step in that directory, and the step's input, first and settled
+paint in its steps.txt (perf report -i <file> --time <input>,<settled>).
 """
 import bisect
 import ctypes
@@ -323,9 +327,11 @@ PROGRESS_BAR = (0, 360, 640, 40)  # the final test's progress bar, in its window
 class LessonWalk:
     """One student's lesson, every window opened once, timed and its memory read."""
 
-    def __init__(self, desktop, lesson_dir, data, shots=False):
+    def __init__(self, desktop, lesson_dir, data, shots=False, profile=""):
         self.d = desktop
         self.shots = shots
+        self.profile = profile  # a directory for perf's samples of every timed step
+        self.perf = None
         self.dir = lesson_dir
         self.quiz, self.items, self.tasks = data
         self.opens = {}  # window title -> (first, settled)
@@ -341,6 +347,7 @@ class LessonWalk:
 
     def record_open(self, title, sent, ignore=None):
         figures, window = self.d.opened(title, sent, ignore)
+        self.disarm(sent, figures)
         self.opens[title] = figures
         x, y, w, h = self.d.client_rect(window)
         kind = "max" if self.d.maximised(window) else f"{w}x{h}+{x}+{y}"
@@ -349,6 +356,29 @@ class LessonWalk:
         if self.shots:
             keep_screen("open_" + str(len(self.opens)))
         return window
+
+    def arm(self, step):
+        """In a profiled walk: perf samples the lesson from now until disarm."""
+        if not self.profile:
+            return
+        path = os.path.join(self.profile, step.replace(" ", "_") + ".data")
+        self.perf_step = step
+        self.perf = subprocess.Popen(["perf", "record", "-q", "-k", "CLOCK_REALTIME", "-F", "20000", "-g",
+                                      "-o", path, "-p",
+                                      str(self.process.pid)], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(0.5)
+
+    def disarm(self, sent=None, figures=None):
+        """Ends the sampling; the step's times go to steps.txt beside the samples, for
+        perf report --time <input>,<settled> to keep to the step itself."""
+        if self.perf and sent is not None and figures:
+            with open(os.path.join(self.profile, "steps.txt"), "a") as steps:
+                steps.write(f"{self.perf_step.replace(' ', '_')} {sent:.6f} {sent + figures[0]:.6f} "
+                            f"{sent + figures[1]:.6f}\n")
+        if self.perf:
+            self.perf.send_signal(2)
+            self.perf.wait(timeout=30)
+            self.perf = None
 
     def close_and_sample(self, title, before):
         self.d.wait_gone(title)
@@ -374,6 +404,7 @@ class LessonWalk:
         try:
             self.walk()
         finally:
+            self.disarm()
             self.process.terminate()
             try:
                 self.process.wait(timeout=10)
@@ -400,6 +431,7 @@ class LessonWalk:
         menu_rss = self.memory[-1][1]
 
         # The introduction: its four pages are not needed; "Сертификация" unlocks the theory.
+        self.arm("open Введение")
         intro = self.record_open("Введение", d.click(menu, 64 + 84, 56 + 28))
         self.sample("introduction open")
         time.sleep(0.3)
@@ -410,11 +442,15 @@ class LessonWalk:
 
         before = self.memory[-1][1]
         time.sleep(0.5)
+        self.arm("open Теория")
         theory = self.record_open("Теория", d.click(menu, 56 + 84, 128 + 28))
         self.sample("theory open")
         time.sleep(0.5)
         section = 1
+        presses = 0
         while section <= 3:
+            presses += 1
+            self.arm(f"next {presses}")
             sent = d.click(theory, 736 + 14, 96 + 10)  # Next
             time.sleep(0.05)
             title = QUIZ_TITLES[section - 1]
@@ -426,6 +462,7 @@ class LessonWalk:
                 time.sleep(0.5)
                 continue
             figures = d.drawn(theory, sent)
+            self.disarm(sent, figures)
             note(f"page turn in section {section}: {figures}")
             if figures:
                 self.turns.append(figures)
@@ -493,6 +530,8 @@ class LessonWalk:
         d.key("Down", "Alt_L")
         time.sleep(0.2)
         d.type(prefix)
+        if title:
+            self.arm(f"open {title}")
         sent = d.key("Return")
         if title:
             return self.record_open(title, sent)
@@ -509,9 +548,11 @@ class LessonWalk:
     def bench(self, menu):
         d = self.d
         time.sleep(0.5)
+        self.arm("open Измерение АЧХ")
         bench = self.record_open("Измерение АЧХ", d.click(menu, 56 + 84, 200 + 28))
         self.sample("bench open")
         time.sleep(0.5)
+        self.arm("open Конфигурация 1Е1")
         loop = self.record_open("Конфигурация 1Е1", d.click(bench, 104 + 56, 120 + 12))  # "Шлейф"
         time.sleep(0.3)
         d.click(loop, 16 + 7, 80 + 8)  # "Локальный loopback"
@@ -531,6 +572,7 @@ class LessonWalk:
     def task(self, menu):
         d = self.d
         time.sleep(0.5)
+        self.arm("open Задача")
         task = self.record_open("Задача", d.click(menu, 56 + 84, 272 + 28))
         self.sample("task open")
         time.sleep(0.5)
@@ -557,17 +599,20 @@ class LessonWalk:
     def final_test(self, menu):
         d = self.d
         time.sleep(0.5)
+        self.arm("open Защита")
         test = self.record_open("Защита", d.click(menu, 56 + 84, 344 + 28), PROGRESS_BAR)
         time.sleep(0.4)
         self.sample("final test open")
         for question in range(1, 16):
             d.click(test, 40 + 8, 176 + 16, settle=False)  # option 1
             time.sleep(0.08)
+            self.arm("open Результат" if question == 15 else f"question {question}")
             sent = d.click(test, 120 + 44, 320 + 16)  # "Готово"
             if question == 15:
                 result = self.record_open("Результат", sent)
                 break
             figures = d.drawn(test, sent, PROGRESS_BAR)
+            self.disarm(sent, figures)
             note(f"question {question} answered: {figures}")
             if figures:
                 self.questions.append(figures)
@@ -630,6 +675,131 @@ class BareFloor:
         return found
 
 
+class CallgrindSteps:
+    """Instructions of single steps, the program running under callgrind with its counting off
+    but for the step: the pointer is put on the control first and its fade left to end, then the
+    counters are zeroed and counting turned on, the button clicked, the step left to settle, and
+    counting turned off and the counts written (callgrind_control). Where time is too noisy for
+    steps of a few milliseconds, instructions are not. The steps: the introduction and the theory
+    opened and four page turns (Next and Back between the theory's first two pages) in the lesson,
+    and the same in bare Qt."""
+
+    QUIET = 1.0  # a step under callgrind has settled after this much quiet
+
+    def __init__(self, desktop, work):
+        self.d = desktop
+        self.work = work
+        self.process = None
+
+    def start(self, argv, cwd):
+        os.makedirs(self.work, exist_ok=True)
+        self.runs = getattr(self, "runs", 0) + 1
+        self.out = os.path.join(self.work, f"callgrind.{self.runs}.{os.path.basename(argv[0])}.out")
+        env = dict(os.environ, QT_ACCESSIBILITY="0", LC_ALL="C.UTF-8")
+        self.process = subprocess.Popen(["valgrind", "--tool=callgrind", "--instr-atstart=no",
+                                         f"--callgrind-out-file={self.out}", *argv], cwd=cwd, env=env,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.dumps = 0
+
+    def stop(self):
+        if self.process:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=60)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+            self.process = None
+
+    def control(self, *arguments):
+        subprocess.run(["callgrind_control", *arguments, str(self.process.pid)], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+
+    def count(self, window, x, y, target):
+        """The instructions from a click on window at x, y until target() names a window that has
+        settled."""
+        self.d.move(window, x, y)
+        time.sleep(0.5)
+        self.d.wait_quiet(window, self.QUIET, 120)
+        self.control("-z")
+        self.control("-i", "on")
+        sent = self.d.click(window, x, y, settle=False)
+        deadline = time.time() + 120
+        shown = 0
+        while time.time() < deadline:
+            shown = target()
+            if shown and self.d.damage.drawing(shown, sent) and \
+                    not self.d.damage.drawing(shown, time.time() - self.QUIET):
+                break
+            time.sleep(0.1)
+        self.control("-i", "off")
+        self.control("-d")
+        self.dumps += 1
+        with open(f"{self.out}.{self.dumps}") as dump:
+            for line in dump:
+                if line.startswith("totals:"):
+                    return shown, int(line.split()[1])
+        raise RuntimeError("callgrind wrote no totals")
+
+    def lesson(self, lesson_dir):
+        d = self.d
+        for name in ("Test.txt", "Test.exe"):
+            if os.path.exists(os.path.join(lesson_dir, name)):
+                os.remove(os.path.join(lesson_dir, name))
+        self.start(["./ortex"], lesson_dir)
+        counts = {}
+        try:
+            menu = d.wait_window("Меню", 300)
+            d.wait_quiet(menu, self.QUIET, 120)
+            d.click(menu, 336 + 100, 352 + 40)  # "Начать работу"
+            time.sleep(3)
+            d.click(menu, 176 + 392 + 44, 208 + 192 + 16)  # "Готово"
+            deadline = time.time() + 120
+            while not os.path.exists(os.path.join(lesson_dir, "Test.txt")) and time.time() < deadline:
+                time.sleep(0.2)
+            time.sleep(3)
+            intro, counts["Введение"] = self.count(menu, 64 + 84, 56 + 28, lambda: d.find("Введение"))
+            d.click(intro, 640 + 76, 8 + 12)  # "Сертификация"
+            time.sleep(5)
+            d.wait_quiet(intro, self.QUIET, 120)
+            for _ in range(20):
+                if not d.find("Введение"):
+                    break
+                d.click(intro, 704 + 44, 512 + 16)  # "Меню"
+                time.sleep(5)
+            time.sleep(3)
+            theory, counts["Теория"] = self.count(menu, 56 + 84, 128 + 28, lambda: d.find("Теория"))
+            counts["turns"] = []
+            for arrow in ((736 + 14, 96 + 10), (736 + 14, 152 + 10)) * 2:  # Next, Back
+                counts["turns"].append(self.count(theory, *arrow, lambda: theory)[1])
+        finally:
+            self.stop()
+        return counts
+
+    def bare(self, kinds):
+        counts = {}
+        for title in ("Введение", "Теория"):
+            geometry, modal = kinds[title]
+            self.start(["./interact_bare", "--open", geometry, *(["--modal"] if modal else [])], os.getcwd())
+            try:
+                base = self.d.wait_window("Основа", 300)
+                time.sleep(2)
+                counts[title] = self.count(base, 600, 900 if geometry != "max" else 700,
+                                           lambda: self.d.find("Окно"))[1]
+            finally:
+                self.stop()
+        pages = sorted(os.path.abspath(os.path.join("HTML", name)) for name in os.listdir("HTML")
+                       if name.endswith(".htm"))
+        self.start(["./interact_bare", "--pages", "0,32,721,521", *pages], os.getcwd())
+        try:
+            base = self.d.wait_window("Основа", 300)
+            time.sleep(2)
+            counts["turns"] = [self.count(base, 736 + 14, 96 + 10, lambda: base)[1] for _ in range(4)]
+        finally:
+            self.stop()
+        return counts
+
+
 def percentile(values, share):
     ordered = sorted(values)
     return ordered[min(len(ordered) - 1, int(share * len(ordered)))]
@@ -661,6 +831,12 @@ def main():
             page_floors.append(page_floor)
         print(f"round {round_}: {len(walk.opens)} windows, {len(walk.turns)} page turns, "
               f"{len(walk.questions)} question changes", flush=True)
+
+    if os.environ.get("INTERACT_PROFILE"):
+        profile = os.path.abspath(os.environ["INTERACT_PROFILE"])
+        os.makedirs(profile, exist_ok=True)
+        LessonWalk(desktop, os.getcwd(), data, profile=profile).run()
+        print(f"perf samples of every step in {profile}", flush=True)
 
     goals = []
     ms = 1000
@@ -748,6 +924,22 @@ def main():
     goals.append((f"instructions from start to interactive within 1.5x the content floor ({ratio:.3f}x)", ratio <= 1.5))
     goals.append((f"no input waiting over {FRAME_MS:.0f} ms during start-up (longest {max(waits):.1f} ms)",
                   max(waits) <= FRAME_MS))
+
+    if os.environ.get("INTERACT_CALLGRIND", "1") != "0":
+        # Kept with perf's samples when those are asked for (callgrind_annotate <file>).
+        steps = CallgrindSteps(desktop, os.path.abspath(os.environ.get("INTERACT_PROFILE") or "callgrind"))
+        lesson_counts = steps.lesson(os.getcwd())
+        bare_counts = steps.bare(walks[0].kinds)
+        print("instructions of single steps (callgrind; the bare window of the same kind and size):")
+        for title in ("Введение", "Теория"):
+            print(f"  open \"{title}\": lesson {lesson_counts[title] / 1e6:.2f} M, bare {bare_counts[title] / 1e6:.2f} M, "
+                  f"{lesson_counts[title] / bare_counts[title]:.2f}x")
+        lesson_turn = statistics.median(lesson_counts["turns"])
+        bare_turn = statistics.median(bare_counts["turns"])
+        print(f"  theory page turn (median of {len(lesson_counts['turns'])}): lesson {lesson_turn / 1e6:.2f} M, "
+              f"QTextBrowser::setSource {bare_turn / 1e6:.2f} M, {lesson_turn / bare_turn:.2f}x")
+        print(f"    each turn: lesson {', '.join(f'{c / 1e6:.2f}' for c in lesson_counts['turns'])} M; "
+              f"setSource {', '.join(f'{c / 1e6:.2f}' for c in bare_counts['turns'])} M")
 
     print("goals:")
     for text, met in goals:

@@ -1,9 +1,11 @@
 // The bare floors of the interaction benchmark: plain Qt doing what the lesson does on a click,
 // with nothing of the lesson's own.
-//   interact_bare --open max|<w>x<h>+<x>+<y> [--modal]
+//   interact_bare --open max|<w>x<h>+<x>+<y> [--modal|--give-back]
 //       a maximised window "Основа"; a click on it shows a window "Окно", built before and
 //       transient for it, maximised or with that client area (modal: a dialog run by exec, as
-//       the lesson runs its modal windows); a click on that one hides it again.
+//       the lesson runs its modal windows); a click on that one hides it again (give-back: and
+//       destroys its native window, and with it the image the window is drawn into, which
+//       hiding alone keeps; the next showing creates both again).
 //   interact_bare --pages <x>,<y>,<w>,<h> <file>...
 //       a maximised window "Основа" with a text browser at that place; each click on the window
 //       outside the browser sets the browser's source to the next file, round and round.
@@ -26,6 +28,7 @@ class TClickable : public TBase {
 public:
     explicit TClickable(QWidget* parent = nullptr) : TBase(parent, parent ? Qt::Window : Qt::WindowFlags()) {}
     std::function<void()> OnClick;
+    void GiveBack() { TBase::destroy(); }
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override {
@@ -61,6 +64,7 @@ int main(int argc, char** argv) {
 
     if (args[1] == "--open") {
         const bool modal = args.size() > 3 && args[3] == "--modal";
+        const bool giveBack = args.size() > 3 && args[3] == "--give-back";
         TClickDialog target(&base);
         target.setWindowTitle(QStringLiteral("Окно"));
         QRect geometry;
@@ -78,10 +82,12 @@ int main(int argc, char** argv) {
             target.activateWindow();
         };
         target.OnClick = [&] {
-            if (modal)
+            if (modal) {
                 target.done(0);
-            else
-                target.hide();
+                return;
+            }
+            target.hide();
+            if (giveBack) target.GiveBack();
         };
         base.showMaximized();
         return QApplication::exec();

@@ -661,6 +661,23 @@ class BareFloor:
             self.d.wait_gone("Основа")
         return figures, shown, hidden
 
+    def reopen(self, give_back):
+        """A maximised window shown, hidden (its native window destroyed when give_back) and
+        shown again: the resident memory while hidden and the second showing's paints."""
+        process, base = self.start("--open", "max", *(["--give-back"] if give_back else []))
+        try:
+            _, window = self.d.opened("Окно", self.d.click(base, 600, 700))
+            self.d.click(window, 20, 20)
+            self.d.wait_gone("Окно")
+            time.sleep(0.5)
+            hidden = resident(process.pid)
+            self.d.wait_quiet(base)
+            figures, _ = self.d.opened("Окно", self.d.click(base, 600, 700))
+        finally:
+            self.stop(process)
+            self.d.wait_gone("Основа")
+        return figures, hidden
+
     def turns(self, pages, count):
         process, base = self.start("--pages", "0,32,721,521", *pages)
         found = []
@@ -817,7 +834,7 @@ def main():
                    if name.endswith(".htm"))
     bare = BareFloor(desktop)
 
-    walks, floors, page_floors = [], [], []
+    walks, floors, page_floors, reopened = [], [], [], []
     for round_ in range(rounds + 1):  # the first round warms the file cache and is not counted
         walk = LessonWalk(desktop, os.getcwd(), data, shots=round_ == 0)
         walk.run()
@@ -825,7 +842,9 @@ def main():
         for title, (figures, _, _) in floor.items():
             note(f"bare \"{title}\": {figures[0] * 1000:.2f} / {figures[1] * 1000:.2f} ms")
         page_floor = bare.turns(pages, 12)
+        again = {give_back: bare.reopen(give_back) for give_back in (False, True)}
         if round_ > 0:
+            reopened.append(again)
             walks.append(walk)
             floors.append(floor)
             page_floors.append(page_floor)
@@ -902,6 +921,13 @@ def main():
               f"({statistics.median(v[3] for v in shown) / 1024:.1f}), hidden "
               f"{statistics.median(v[0] for v in hidden) / 1024:6.1f} "
               f"({statistics.median(v[3] for v in hidden) / 1024:.1f})")
+    print("  bare Qt, a maximised window hidden and shown again (medians):")
+    for give_back, how in ((False, "hidden"), (True, "hidden, native window destroyed")):
+        hidden = [r[give_back][1] for r in reopened]
+        shown = [r[give_back][0] for r in reopened]
+        print(f"    {how:<42} shared while hidden {statistics.median(v[3] for v in hidden) / 1024:.1f} MiB, "
+              f"shown again: first paint {statistics.median(v[0] for v in shown) * ms:.2f} ms, settled "
+              f"{statistics.median(v[1] for v in shown) * ms:.2f} ms")
     stayed = statistics.median((w.memory[-1][1] - next(v[1] for v in w.memory if v[0] == "menu")) / 1024
                                for w in walks)
     print(f"  back at the menu after the lesson: {stayed:+.1f} MiB against the menu after registration")

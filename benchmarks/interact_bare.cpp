@@ -49,7 +49,7 @@ bool ParseGeometry(const QString& text, QRect* rect) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: interact_bare --open max|WxH+X+Y | --pages X,Y,W,H FILE...\n");
+    std::fprintf(stderr, "usage: interact_bare --open max|WxH+X+Y [--modal|--give-back] | --pages X,Y,W,H FILE...\n");
     return 2;
 }
 

@@ -42,6 +42,7 @@ import sys
 import threading
 import time
 
+sys.dont_write_bytecode = True  # the source tree stays as it is
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import startup_compare as sc  # noqa: E402  the X bindings and the start-up measurements
 

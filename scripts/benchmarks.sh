@@ -64,6 +64,13 @@ if cmake --build "$build" -j "$jobs" --target ortex-results teacher_probe teache
   "$here/../benchmarks/teacher.sh" "$build" || failed+=("teacher")
 else
   failed+=("teacher (build)")
+# What a student waits for after start-up: a whole lesson walked at the desktop against bare Qt
+# (benchmarks/interact.sh); INTERACT_RUNS rounds, each walking one lesson (default: 5).
+echo "== interaction"
+if cmake --build "$build" -j "$jobs" --target ortex interact_bare interact_walk startup_content startup_lesson; then
+  "$here/../benchmarks/interact.sh" "$build" "${INTERACT_RUNS:-5}" || failed+=("interaction")
+else
+  failed+=("interaction (build)")
 fi
 
 if [ ${#failed[@]} -gt 0 ]; then

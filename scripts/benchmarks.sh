@@ -64,6 +64,8 @@ if cmake --build "$build" -j "$jobs" --target ortex-results teacher_probe teache
   "$here/../benchmarks/teacher.sh" "$build" || failed+=("teacher")
 else
   failed+=("teacher (build)")
+fi
+
 # What a student waits for after start-up: a whole lesson walked at the desktop against bare Qt
 # (benchmarks/interact.sh); INTERACT_RUNS rounds, each walking one lesson (default: 5).
 echo "== interaction"

@@ -3,6 +3,7 @@
 
 #include <QEventLoop>
 #include <QPointer>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -69,6 +70,10 @@ public:
     // (windowState says maximised meanwhile; Qt would create the native window right away).
     // Without a window manager, which would size it, the form fills the screen itself.
     void Maximize();
+    // Where the design of SetClientSize lies in the form, in its coordinates: below the title bar
+    // the form draws itself, in the middle of a maximised form larger than the design, and the
+    // whole form where the form has neither.
+    QRect DesignArea() const;
 
     // false: a title bar without buttons (no system menu, minimise, maximise or close box).
     // Window managers differ in what they make of the hints for such a title bar, and most
@@ -111,6 +116,7 @@ protected:
     void childEvent(QChildEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -128,6 +134,8 @@ private:
     void WriteDecorations();
     // Moves the form's own controls into the area below the drawn title bar.
     void AdoptControls();
+    // The area the controls lie in, created for a form with its own title bar or maximised.
+    void EnsureClient();
     void LayOutClient();   // the title bar at the top, the controls' area below
     void AskToMaximize();  // of the window manager, whatever Qt believes the state to be
     // Without a window manager nobody sizes a maximised window: the form takes the screen.
@@ -136,7 +144,7 @@ private:
     QPointer<TForm> FPopupParent;
     QPointer<TForm> FPopupOtherwise;
     QWidget* FTitleBar = nullptr;  // drawn by the form itself; with FClient below it
-    QWidget* FClient = nullptr;
+    QWidget* FClient = nullptr;   // with the controls: the design, centred in a larger form
     QSize FClientSize;
     bool FAdoptPending = false;
     bool FKeepMaximized = false;  // maximised by the program: stays so without title-bar buttons

@@ -2,10 +2,12 @@
 #include "shell/Lesson.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLocale>
 #include <QTimer>
 #include <csignal>
+#include <cstdlib>
 #include <functional>
 #include <utility>
 
@@ -15,6 +17,7 @@
 #include "platform/accessibility.h"
 #include "platform/application.h"
 #include "platform/binding.h"
+#include "platform/display_scale.h"
 #include "platform/message_boxes.h"
 #include "platform/paths.h"
 #include "platform/qt_texts.h"
@@ -74,6 +77,14 @@ constexpr TWindowSteps OtherWindows[] = {
 }  // namespace
 
 void InitLessonResources() { InitResourcesOutsideNamespace(); }
+
+void ChooseLessonScale() {
+    // Fractional factors as they are: a design at 1.5 is drawn at 1.5, not rounded to 2.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    const std::string factor = LessonScaleFactor([](const char* name) -> const char* { return std::getenv(name); },
+                                                 LessonDesignWidth, LessonDesignHeight);
+    if (!factor.empty()) setenv("QT_SCALE_FACTOR", factor.c_str(), 1);
+}
 
 TLesson::TLesson()
     : Format(SystemFormat()), State([] { return WorkDir(); }), Log([] { return WorkDir(); }) {

@@ -20,6 +20,7 @@
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -301,13 +302,20 @@ void TForm::FillScreenIfUnmanaged() {
         return;
     QScreen* display = screen();
     if (display == nullptr) return;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const xcb_screen_t* xscreen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_window_t root = xscreen->root;
     if (WindowManagerRunning(connection, root)) return;
+    // In the screen's own pixels: at a scale the screen's size in the toolkit's pixels is
+    // rounded, and multiplied back it may miss the last column or pass it.
     const QRect area = display->geometry();
     const qreal ratio = devicePixelRatioF();
-    const uint32_t values[4] = {
-        static_cast<uint32_t>(area.x() * ratio), static_cast<uint32_t>(area.y() * ratio),
-        static_cast<uint32_t>(area.width() * ratio), static_cast<uint32_t>(area.height() * ratio)};
+    const auto native = [ratio](int logical, int limit) {
+        return static_cast<uint32_t>(std::clamp<long>(std::lround(logical * ratio), 0, limit));
+    };
+    const uint32_t left = native(area.x(), xscreen->width_in_pixels);
+    const uint32_t top = native(area.y(), xscreen->height_in_pixels);
+    const uint32_t values[4] = {left, top, native(area.x() + area.width(), xscreen->width_in_pixels) - left,
+                                native(area.y() + area.height(), xscreen->height_in_pixels) - top};
     xcb_configure_window(
         connection, static_cast<xcb_window_t>(winId()),
         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,

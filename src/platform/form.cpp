@@ -241,7 +241,18 @@ void TForm::WriteDecorations() {
     xcb_flush(connection);
 }
 
-void TForm::SetScreenPosition(int left, int top) { move(left, top); }
+void TForm::SetScreenPosition(int left, int top) {
+    FScreenPosition = QPoint(left, top);
+    FPlaceWhenShown = true;
+    move(FScreenPosition);
+}
+
+QPoint TForm::DesignOffset() const {
+    const TForm* main = Application().MainForm();
+    if (main == nullptr || main == this || main->FClient == nullptr || !main->isVisible()) return {};
+    const bool drawnBar = main->FTitleBar != nullptr && !main->FTitleButtons;
+    return main->FClient->pos() - QPoint(0, drawnBar ? DrawnTitleBarHeight : 0);
+}
 
 void TForm::SetClientSize(int width, int height) {
     FClientSize = QSize(width, height);
@@ -366,6 +377,9 @@ void TForm::setVisible(bool visible) {
     if (visible) {
         AdoptControls();
         SettleFonts();
+        // A screen position is a place on the main window's design, which a large screen shows
+        // centred: the window goes there when first shown, and stays where the student puts it.
+        if (std::exchange(FPlaceWhenShown, false) && !isVisible()) move(FScreenPosition + DesignOffset());
         if (std::exchange(FMaximizeWhenShown, false) && (windowState() & Qt::WindowMaximized) &&
             !testAttribute(Qt::WA_WState_Created)) {
             const Qt::WindowStates wanted = windowState();

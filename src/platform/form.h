@@ -61,7 +61,9 @@ public:
 
     void SetCaption(const QString& caption) { setWindowTitle(caption); }
     QString Caption() const { return windowTitle(); }
-    // Places the outer frame's top-left corner at a screen position.
+    // Places the outer frame's top-left corner at a screen position: a place on the main
+    // window's design, taken as that design lies on the screen when the form is first shown (in
+    // the middle of a large screen where the main window centres it).
     void SetScreenPosition(int left, int top);
     // The size of the area the controls lie in: below the title bar the form draws itself, if it
     // draws one.
@@ -136,6 +138,8 @@ private:
     void AdoptControls();
     // The area the controls lie in, created for a form with its own title bar or maximised.
     void EnsureClient();
+    // Where the main form's design lies within it, when it is shown: its centring margins.
+    QPoint DesignOffset() const;
     void LayOutClient();   // the title bar at the top, the controls' area below
     void AskToMaximize();  // of the window manager, whatever Qt believes the state to be
     // Without a window manager nobody sizes a maximised window: the form takes the screen.
@@ -147,7 +151,9 @@ private:
     QWidget* FClient = nullptr;   // with the controls: the design, centred in a larger form
     QSize FClientSize;
     bool FAdoptPending = false;
-    bool FKeepMaximized = false;  // maximised by the program: stays so without title-bar buttons
+    bool FKeepMaximized = false;
+    QPoint FScreenPosition;
+    bool FPlaceWhenShown = false;  // moved onto the main form's design at the first showing  // maximised by the program: stays so without title-bar buttons
     QPointer<TForm> FBlockedBy;
     QPointer<TForm> FOver;  // the form that ShowOver disabled beneath this one
 

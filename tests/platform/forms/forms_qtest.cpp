@@ -253,6 +253,28 @@ private slots:
         form.Close();
     }
 
+    // A window's screen position is a place on the main window's design: with the design centred
+    // on a large screen the window lies the same distance from the design's corner. It goes there
+    // when first shown, and a window the student moved stays where it was put.
+    void screenPositionFollowsTheCentredMainDesign() {
+        TProbeForm main("Main"), dialog("Dialog");
+        main.SetClientSize(300, 200);
+        main.Maximize();
+        Application().SetMainForm(&main);
+        main.Show();
+        QTRY_VERIFY(main.DesignArea().left() > 0 && main.DesignArea().top() > 0);
+        dialog.SetScreenPosition(10, 20);
+        dialog.Show();
+        QCOMPARE(dialog.pos(), main.DesignArea().topLeft() + QPoint(10, 20));
+        dialog.Hide();
+        dialog.move(5, 5);
+        dialog.Show();
+        QCOMPARE(dialog.pos(), QPoint(5, 5));
+        dialog.Close();
+        Application().SetMainForm(nullptr);
+        main.Hide();
+    }
+
     void modalLoopDisablesTheWindowsShownBeforeItOnly() {
         TProbeForm owner("Owner"), modal("Modal"), later("Later");
         owner.Show();

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots of the real program under Xvfb with a window manager: the cover,
-# the registration panel, the menu and the help panel. Usage: tools/screenshots.sh <build dir> <out dir>
+# the registration panel, the menu and the help panel, at 1920 x 1080, where the lesson draws at 1.5. Usage: tools/screenshots.sh <build dir> <out dir>
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 repo="$(dirname "$here")"
@@ -12,7 +12,7 @@ trap 'kill "${app:-}" "${wm:-}" "${xvfb:-}" 2>/dev/null || true; rm -rf "$work"'
 "$repo/scripts/stage-lesson.sh" "$build" "$work/lesson"
 
 export DISPLAY=":$((90 + RANDOM % 100))"
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$DISPLAY" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 sleep 1
 openbox >/dev/null 2>&1 &
@@ -23,15 +23,22 @@ app=$!
 window=$(xdotool search --sync --onlyvisible --name '^Меню$' | head -1)
 sleep 1
 shot() { sleep 0.8; import -window root "$out/$1.png"; }
-# Clicks at a point of the main window's client area (the positions the window is laid out in).
-click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.3; xdotool mousemove 1000 760; }
+# The main window centres its 809 x 601 design at the lesson's scale; a point of the design is
+# found in the window's client area as the program places it.
+scale=1.5
+eval "$(xdotool getwindowgeometry --shell "$window")"
+at() { awk -v x="$1" -v y="$2" -v s="$scale" -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN {
+  ox = int((int(w / s + 0.5) - 809) / 2); oy = int((int(h / s + 0.5) - 601) / 2);
+  printf "%d %d", (x + ox) * s, (y + oy) * s }'; }
+# Clicks at a point of the main window's design (the positions the window is laid out in).
+click() { xdotool mousemove --window "$window" $(at "$1" "$2") click 1; sleep 0.3; xdotool mousemove 1910 1070; }
 
 shot cover
 click 436 392          # "Начать работу"
 shot registration
 # xdotool types a character the keyboard map lacks by remapping a spare key for it; the program
 # must see each remapping before the next key, hence the slow typing.
-field() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.5; xdotool type --delay 200 "$3"; sleep 0.5; }
+field() { xdotool mousemove --window "$window" $(at "$1" "$2") click 1; sleep 0.5; xdotool type --delay 200 "$3"; sleep 0.5; }
 field 500 274 "Иванов"
 field 500 322 "Пётр"
 field 500 370 "ТКС-41"

@@ -243,8 +243,10 @@ void TForm::WriteDecorations() {
 
 void TForm::SetScreenPosition(int left, int top) {
     FScreenPosition = QPoint(left, top);
-    FPlaceWhenShown = true;
-    move(FScreenPosition);
+    // Shown, the form goes there at once; hidden, once it is shown and the main window's design
+    // has its place on the screen.
+    FPlaceWhenShown = !isVisible();
+    move(FScreenPosition + (isVisible() ? DesignOffset() : QPoint()));
 }
 
 QPoint TForm::DesignOffset() const {

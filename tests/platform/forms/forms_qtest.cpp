@@ -266,6 +266,8 @@ private slots:
         dialog.SetScreenPosition(10, 20);
         dialog.Show();
         QCOMPARE(dialog.pos(), main.DesignArea().topLeft() + QPoint(10, 20));
+        dialog.SetScreenPosition(30, 40);  // while shown: at once
+        QCOMPARE(dialog.pos(), main.DesignArea().topLeft() + QPoint(30, 40));
         dialog.Hide();
         dialog.move(5, 5);
         dialog.Show();

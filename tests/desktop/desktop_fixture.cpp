@@ -444,6 +444,13 @@ TDesktop::TDesign TDesktop::MaximisedDesign(Window window) {
     return {{809, 572}, ortex::DrawnTitleBarHeight};
 }
 
+void TDesktop::SetResources(const std::string& resources) {
+    XChangeProperty(FX, DefaultRootWindow(FX), static_cast<::Atom>(Atom("RESOURCE_MANAGER")), static_cast<::Atom>(Atom("STRING")), 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(resources.data()),
+                    static_cast<int>(resources.size()));
+    XSync(FX, False);
+}
+
 QPoint TDesktop::ToScreen(Window window, QPoint design) {
     const QRect client = ClientRect(window);
     const TDesign maximised = MaximisedDesign(window);

@@ -121,6 +121,8 @@ public:
     // lesson's own (the environment's scale, which wins).
     double Scale() const { return FScale; }
     void SetScale(double scale) { FScale = scale; }
+    // The desktop's resource database on the root window, as a desktop sets it ("Xft.dpi:\t120\n").
+    void SetResources(const std::string& resources);
     // Where a point of the window's design is on the screen.
     QPoint ToScreen(Window window, QPoint design);
     // The design of a maximised window (its client area at scale 1, and the height of the title

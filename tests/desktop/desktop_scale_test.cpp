@@ -125,32 +125,46 @@ TEST_P(TLabScreen, DesignsCentredWholeAndEveryButtonLands) {
 INSTANTIATE_TEST_SUITE_P(Screens, TLabScreen, ::testing::ValuesIn(LabScreens),
                          [](const auto& info) { return "at_" + Name(info.param); });
 
-// The lesson's own choice at 1920 x 1080 is 1.5; a scale set in the environment draws the windows
-// at that scale instead, the user's smaller one as well as a larger one.
-class TEnvironmentScale : public ::testing::TestWithParam<double> {};
+// The lesson's own choice at 1920 x 1080 is 1.5. A scale the user sets in the environment draws
+// the windows at that scale instead, smaller or larger; the desktop's resolution scales them as
+// far as it goes (not times the lesson's own), and the lesson makes up the rest.
+struct TSetScale {
+    const char* Name;
+    std::string Environment;  // "" for none
+    std::string Resources;    // the desktop's, "" for none
+    double Scale;
+};
 
-TEST_P(TEnvironmentScale, WinsOverTheLessonsOwn) {
+class TScaleFromElsewhere : public ::testing::TestWithParam<TSetScale> {};
+
+TEST_P(TScaleFromElsewhere, WinsOverTheLessonsOwn) {
     if (!DefaultWindowManagerRun()) GTEST_SKIP() << "does not depend on the window manager";
-    const double scale = GetParam();
+    const TSetScale& c = GetParam();
     TDesktop desktop({}, {1920, 1080});
     ASSERT_EQ(desktop.Scale(), 1.5);
-    desktop.SetScale(scale);
+    desktop.SetScale(c.Scale);
+    if (!c.Resources.empty()) desktop.SetResources(c.Resources);
     TLesson lesson(desktop, false);
-    char factor[16];
-    std::snprintf(factor, sizeof factor, "%g", scale);
-    lesson.Environment.push_back(std::string("QT_SCALE_FACTOR=") + factor);
+    if (!c.Environment.empty()) lesson.Environment.push_back(c.Environment);
     lesson.Start();
     const Window menu = lesson.Menu();
     ASSERT_TRUE(desktop.WaitFor([&] { return desktop.HasState(menu, "_NET_WM_STATE_MAXIMIZED_VERT"); }));
     std::this_thread::sleep_for(500ms);
     const QImage cover = desktop.Screenshot();
-    desktop.Keep(cover, std::string("scale_environment_") + factor);
-    EXPECT_EQ(JudgeCentred(cover, desktop.ClientRect(menu), {809, 601}, scale), "");
+    desktop.Keep(cover, std::string("scale_set_") + c.Name);
+    EXPECT_EQ(JudgeCentred(cover, desktop.ClientRect(menu), {809, 601}, c.Scale), "");
     lesson.Register("Петров", "Пётр", "ТК-21");
     EXPECT_TRUE(desktop.WaitFor([&] { return lesson.Exists("Test.txt"); })) << "\"Готово\" missed";
 }
 
-INSTANTIATE_TEST_SUITE_P(Factors, TEnvironmentScale, ::testing::Values(1.0, 1.25),
-                         [](const auto& info) { return info.param == 1.0 ? "one" : "one_and_a_quarter"; });
+const TSetScale SetScales[] = {
+    {"user_1", "QT_SCALE_FACTOR=1", "", 1},
+    {"user_1_25", "QT_SCALE_FACTOR=1.25", "", 1.25},
+    {"desktop_168_dpi", "", "Xft.dpi:\t168\n", 1.75},
+    {"desktop_120_dpi_made_up", "", "Xft.dpi:\t120\n", 1.5},
+};
+
+INSTANTIATE_TEST_SUITE_P(Elsewhere, TScaleFromElsewhere, ::testing::ValuesIn(SetScales),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -6,7 +6,7 @@
 namespace ortex {
 
 struct TScreenArea {
-    int Width = 0;   // in screen pixels: the screen less the desktop's panels
+    int Width = 0;  // in screen pixels: the screen less the desktop's panels
     int Height = 0;
 };
 

@@ -81,8 +81,8 @@ void InitLessonResources() { InitResourcesOutsideNamespace(); }
 void ChooseLessonScale() {
     // Fractional factors as they are: a design at 1.5 is drawn at 1.5, not rounded to 2.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
-    const std::string factor = LessonScaleFactor([](const char* name) -> const char* { return std::getenv(name); },
-                                                 LessonDesignWidth, LessonDesignHeight);
+    const auto environment = [](const char* name) -> const char* { return std::getenv(name); };
+    const std::string factor = LessonScaleFactor(environment, LessonDesignWidth, LessonDesignHeight);
     if (!factor.empty()) setenv("QT_SCALE_FACTOR", factor.c_str(), 1);
 }
 

@@ -445,8 +445,8 @@ TDesktop::TDesign TDesktop::MaximisedDesign(Window window) {
 }
 
 void TDesktop::SetResources(const std::string& resources) {
-    XChangeProperty(FX, DefaultRootWindow(FX), static_cast<::Atom>(Atom("RESOURCE_MANAGER")), static_cast<::Atom>(Atom("STRING")), 8,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(resources.data()),
+    XChangeProperty(FX, DefaultRootWindow(FX), static_cast<::Atom>(Atom("RESOURCE_MANAGER")),
+                    static_cast<::Atom>(Atom("STRING")), 8, PropModeReplace, reinterpret_cast<const unsigned char*>(resources.data()),
                     static_cast<int>(resources.size()));
     XSync(FX, False);
 }

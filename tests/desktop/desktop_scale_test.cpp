@@ -46,8 +46,10 @@ std::string JudgeCentred(const QImage& shot, const QRect& client, QSize design, 
         if (!ok) fault += what + "; ";
     };
     expect(left > 0 && right > 0 && top > 0 && bottom > 0, "the design touches the window's edge");
-    expect(std::abs(left - right) <= 8, "margins left " + std::to_string(left) + ", right " + std::to_string(right));
-    expect(std::abs(top - bottom) <= 8, "margins top " + std::to_string(top) + ", bottom " + std::to_string(bottom));
+    expect(std::abs(left - right) <= 8,
+           "margins left " + std::to_string(left) + ", right " + std::to_string(right));
+    expect(std::abs(top - bottom) <= 8,
+           "margins top " + std::to_string(top) + ", bottom " + std::to_string(bottom));
     const QSize expected(static_cast<int>(design.width() * scale), static_cast<int>(design.height() * scale));
     // The shadow: six design pixels on each side, two more below.
     const int shadow = static_cast<int>(16 * scale) + 2;
@@ -58,7 +60,9 @@ std::string JudgeCentred(const QImage& shot, const QRect& client, QSize design, 
     return fault;
 }
 
-std::string Name(QSize screen) { return std::to_string(screen.width()) + "x" + std::to_string(screen.height()); }
+std::string Name(QSize screen) {
+    return std::to_string(screen.width()) + "x" + std::to_string(screen.height());
+}
 
 class TLabScreen : public ::testing::TestWithParam<QSize> {};
 
@@ -108,7 +112,8 @@ TEST_P(TLabScreen, DesignsCentredWholeAndEveryButtonLands) {
         const QImage now = desktop.Shot(menu).copy(panel);
         int differ = 0;
         for (int y = 0; y < now.height(); ++y)
-            for (int x = 0; x < now.width(); ++x) differ += Distance(now.pixel(x, y), before.pixel(x, y)) > 60;
+            for (int x = 0; x < now.width(); ++x)
+                differ += Distance(now.pixel(x, y), before.pixel(x, y)) > 60;
         return differ > now.width() * now.height() / 5;
     };
     const QImage withoutHelp = desktop.Shot(menu).copy(panel);

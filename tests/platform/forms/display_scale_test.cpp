@@ -40,13 +40,12 @@ TEST_P(TFittingScale, PicksTheLargestStepThatFits) {
     EXPECT_DOUBLE_EQ(FittingScale(c.Area, DesignWidth, DesignHeight, c.Existing), c.Scale);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, TFittingScale, ::testing::ValuesIn(FitCases),
-                         [](const auto& info) {
-                             std::string name;
-                             for (const char* p = info.param.Name; *p != '\0'; ++p)
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Screens, TFittingScale, ::testing::ValuesIn(FitCases), [](const auto& info) {
+    std::string name;
+    for (const char* p = info.param.Name; *p != '\0'; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
+});
 
 // An environment and a display, both scripted.
 std::map<std::string, std::string> Environment;
@@ -77,15 +76,30 @@ const TFactorCase FactorCases[] = {
     {"an X display of 1920 x 1080", {{"DISPLAY", ":0"}}, {{1920, 1080}, 0}, true, "1.5"},
     {"the user's scale wins", {{"DISPLAY", ":0"}, {"QT_SCALE_FACTOR", "1"}}, {{1920, 1080}, 0}, true, ""},
     {"the user's scale of each screen wins",
-     {{"DISPLAY", ":0"}, {"QT_SCREEN_SCALE_FACTORS", "1.25"}}, {{1920, 1080}, 0}, true, ""},
+     {{"DISPLAY", ":0"}, {"QT_SCREEN_SCALE_FACTORS", "1.25"}},
+     {{1920, 1080}, 0},
+     true,
+     ""},
     {"an empty scale is none", {{"DISPLAY", ":0"}, {"QT_SCALE_FACTOR", ""}}, {{1920, 1080}, 0}, true, "1.5"},
     {"the desktop's 144 dpi is as far as 1.5", {{"DISPLAY", ":0"}}, {{1920, 1080}, 144}, true, ""},
     {"the desktop's 120 dpi is made up to 1.5", {{"DISPLAY", ":0"}}, {{1920, 1080}, 120}, true, "1.2"},
-    {"the desktop's 192 dpi is more than the screen needs", {{"DISPLAY", ":0"}}, {{1920, 1080}, 192}, true, ""},
+    {"the desktop's 192 dpi is more than the screen needs",
+     {{"DISPLAY", ":0"}},
+     {{1920, 1080}, 192},
+     true,
+     ""},
     {"the desktop's 192 dpi is made up to 2.25", {{"DISPLAY", ":0"}}, {{2560, 1440}, 192}, true, "1.125"},
     {"a screen with no room", {{"DISPLAY", ":0"}}, {{1366, 768}, 0}, true, ""},
-    {"the offscreen platform", {{"DISPLAY", ":0"}, {"QT_QPA_PLATFORM", "offscreen"}}, {{1920, 1080}, 0}, true, ""},
-    {"X named as the platform", {{"DISPLAY", ":0"}, {"QT_QPA_PLATFORM", "xcb"}}, {{2560, 1440}, 0}, true, "2.25"},
+    {"the offscreen platform",
+     {{"DISPLAY", ":0"}, {"QT_QPA_PLATFORM", "offscreen"}},
+     {{1920, 1080}, 0},
+     true,
+     ""},
+    {"X named as the platform",
+     {{"DISPLAY", ":0"}, {"QT_QPA_PLATFORM", "xcb"}},
+     {{2560, 1440}, 0},
+     true,
+     "2.25"},
     {"a Wayland session", {{"DISPLAY", ":0"}, {"XDG_SESSION_TYPE", "wayland"}}, {{1920, 1080}, 0}, true, ""},
     {"no display named", {}, {{1920, 1080}, 0}, true, ""},
     {"a display that cannot be reached", {{"DISPLAY", ":9"}}, {{1920, 1080}, 0}, false, ""},

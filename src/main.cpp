@@ -4,6 +4,7 @@
 #include "shell/Lesson.h"
 
 int main(int argc, char** argv) {
+    ortex::ChooseLessonScale();  // read by the toolkit as the application starts
     QApplication app(argc, argv);
     return ortex::RunLesson();
 }

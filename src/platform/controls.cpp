@@ -169,6 +169,8 @@ void TImage::paintEvent(QPaintEvent*) {
     Picture();
     if (FImage.isNull()) return;
     QPainter painter(this);
+    // At a scale above 1 the small stored pictures are smoothed, not drawn in blocks of pixels.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(0, 0, FImage);
 }
 

@@ -8,7 +8,9 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHideEvent>
+#include <QLinearGradient>
 #include <QPainter>
+#include <QRegion>
 #include <QPointer>
 #include <QScreen>
 #include <QShowEvent>
@@ -18,6 +20,7 @@
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -238,12 +241,35 @@ void TForm::WriteDecorations() {
     xcb_flush(connection);
 }
 
-void TForm::SetScreenPosition(int left, int top) { move(left, top); }
+void TForm::SetScreenPosition(int left, int top) {
+    FScreenPosition = QPoint(left, top);
+    // Shown, the form goes there at once; hidden, once it is shown and the main window's design
+    // has its place on the screen.
+    FPlaceWhenShown = !isVisible();
+    move(FScreenPosition + (isVisible() ? DesignOffset() : QPoint()));
+}
+
+QPoint TForm::DesignOffset() const {
+    const TForm* main = Application().MainForm();
+    if (main == nullptr || main == this || main->FClient == nullptr || !main->isVisible()) return {};
+    const bool drawnBar = main->FTitleBar != nullptr && !main->FTitleButtons;
+    return main->FClient->pos() - QPoint(0, drawnBar ? DrawnTitleBarHeight : 0);
+}
 
 void TForm::SetClientSize(int width, int height) {
     FClientSize = QSize(width, height);
-    resize(width, height + (FClient != nullptr && !FTitleButtons ? DrawnTitleBarHeight : 0));
+    resize(width, height + (FTitleBar != nullptr && !FTitleButtons ? DrawnTitleBarHeight : 0));
 }
+
+void TForm::EnsureClient() {
+    if (FClient != nullptr) return;
+    FClient = new QWidget(this);
+    FClient->setObjectName(QStringLiteral("ClientArea"));
+    AdoptControls();
+    LayOutClient();
+}
+
+QRect TForm::DesignArea() const { return FClient != nullptr ? FClient->geometry() : rect(); }
 
 void TForm::AdoptControls() {
     FAdoptPending = false;
@@ -289,13 +315,20 @@ void TForm::FillScreenIfUnmanaged() {
         return;
     QScreen* display = screen();
     if (display == nullptr) return;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const xcb_screen_t* xscreen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_window_t root = xscreen->root;
     if (WindowManagerRunning(connection, root)) return;
+    // In the screen's own pixels: at a scale the screen's size in the toolkit's pixels is
+    // rounded, and multiplied back it may miss the last column or pass it.
     const QRect area = display->geometry();
     const qreal ratio = devicePixelRatioF();
-    const uint32_t values[4] = {
-        static_cast<uint32_t>(area.x() * ratio), static_cast<uint32_t>(area.y() * ratio),
-        static_cast<uint32_t>(area.width() * ratio), static_cast<uint32_t>(area.height() * ratio)};
+    const auto native = [ratio](int logical, int limit) {
+        return static_cast<uint32_t>(std::clamp<long>(std::lround(logical * ratio), 0, limit));
+    };
+    const uint32_t left = native(area.x(), xscreen->width_in_pixels);
+    const uint32_t top = native(area.y(), xscreen->height_in_pixels);
+    const uint32_t values[4] = {left, top, native(area.x() + area.width(), xscreen->width_in_pixels) - left,
+                                native(area.y() + area.height(), xscreen->height_in_pixels) - top};
     xcb_configure_window(
         connection, static_cast<xcb_window_t>(winId()),
         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
@@ -346,6 +379,9 @@ void TForm::setVisible(bool visible) {
     if (visible) {
         AdoptControls();
         SettleFonts();
+        // A screen position is a place on the main window's design, which a large screen shows
+        // centred: the window goes there when first shown, and stays where the student puts it.
+        if (std::exchange(FPlaceWhenShown, false) && !isVisible()) move(FScreenPosition + DesignOffset());
         if (std::exchange(FMaximizeWhenShown, false) && (windowState() & Qt::WindowMaximized) &&
             !testAttribute(Qt::WA_WState_Created)) {
             const Qt::WindowStates wanted = windowState();
@@ -379,6 +415,7 @@ void TForm::Maximize() {
     // been shown takes the state when it first is, and reports it meanwhile, so that building a
     // hidden window asks nothing of the window system.
     FKeepMaximized = true;
+    EnsureClient();
     if (!testAttribute(Qt::WA_WState_Created)) {
         FMaximizeWhenShown = true;
         overrideWindowState(windowState() | Qt::WindowMaximized);
@@ -398,11 +435,9 @@ void TForm::SetTitleButtons(bool shown) {
     }
     const bool visible = isVisible();
     setWindowFlags(flags);
-    if (!shown && FClient == nullptr) {
+    if (!shown && FTitleBar == nullptr) {
         FTitleBar = new TDrawnTitleBar(this);
-        FClient = new QWidget(this);
-        FClient->setObjectName(QStringLiteral("ClientArea"));
-        AdoptControls();
+        EnsureClient();
     }
     if (FClientSize.isValid()) SetClientSize(FClientSize.width(), FClientSize.height());
     LayOutClient();
@@ -412,10 +447,52 @@ void TForm::SetTitleButtons(bool shown) {
 
 void TForm::LayOutClient() {
     if (FClient == nullptr) return;
-    const int top = FTitleButtons ? 0 : DrawnTitleBarHeight;
-    FTitleBar->setGeometry(0, 0, width(), top);
-    FTitleBar->setVisible(!FTitleButtons);
-    FClient->setGeometry(0, top, width(), height() - top);
+    const bool drawnBar = FTitleBar != nullptr && !FTitleButtons;
+    const int top = drawnBar ? DrawnTitleBarHeight : 0;
+    if (FTitleBar != nullptr) {
+        FTitleBar->setGeometry(0, 0, width(), top);
+        FTitleBar->setVisible(drawnBar);
+    }
+    // The design keeps its size and lies in the middle of a larger area (a maximised form on a
+    // large screen); an area smaller than the design shows its top-left part, as before.
+    QRect area(0, top, width(), height() - top);
+    if (FClientSize.isValid()) {
+        if (area.width() > FClientSize.width()) {
+            area.setLeft(area.left() + (area.width() - FClientSize.width()) / 2);
+            area.setWidth(FClientSize.width());
+        }
+        if (area.height() > FClientSize.height()) {
+            area.setTop(area.top() + (area.height() - FClientSize.height()) / 2);
+            area.setHeight(FClientSize.height());
+        }
+    }
+    FClient->setGeometry(area);
+    update();
+}
+
+// The margins around a design smaller than its form: a quiet sheet of light blue-grey, lighter
+// at the top, with a soft shadow under the design, so that the design reads as the window and
+// the margins as the desk it lies on.
+void TForm::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (FClient == nullptr) return;
+    const QRect design = FClient->geometry();
+    const int top = FTitleBar != nullptr && FTitleBar->isVisible() ? FTitleBar->height() : 0;
+    const QRect area(0, top, width(), height() - top);
+    if (design.size() == area.size()) return;
+    QPainter painter(this);
+    QLinearGradient desk(area.topLeft(), area.bottomLeft());
+    desk.setColorAt(0, QColor(0xE4, 0xE9, 0xEF));
+    desk.setColorAt(1, QColor(0xC3, 0xCD, 0xD8));
+    QRegion margins(area);
+    margins -= QRegion(design);
+    painter.setClipRegion(margins);
+    painter.fillRect(area, desk);
+    painter.setPen(Qt::NoPen);
+    for (int ring = 1; ring <= 6; ++ring) {
+        painter.setBrush(QColor(0x20, 0x30, 0x40, 36 / ring));
+        painter.drawRect(design.adjusted(-ring, -ring + 2, ring, ring + 2));
+    }
 }
 
 void TForm::resizeEvent(QResizeEvent* event) {

@@ -3,6 +3,7 @@
 
 #include <QEventLoop>
 #include <QPointer>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -60,7 +61,9 @@ public:
 
     void SetCaption(const QString& caption) { setWindowTitle(caption); }
     QString Caption() const { return windowTitle(); }
-    // Places the outer frame's top-left corner at a screen position.
+    // Places the outer frame's top-left corner at a screen position: a place on the main
+    // window's design, taken as that design lies on the screen when the form is first shown (in
+    // the middle of a large screen where the main window centres it).
     void SetScreenPosition(int left, int top);
     // The size of the area the controls lie in: below the title bar the form draws itself, if it
     // draws one.
@@ -69,6 +72,10 @@ public:
     // (windowState says maximised meanwhile; Qt would create the native window right away).
     // Without a window manager, which would size it, the form fills the screen itself.
     void Maximize();
+    // Where the design of SetClientSize lies in the form, in its coordinates: below the title bar
+    // the form draws itself, in the middle of a maximised form larger than the design, and the
+    // whole form where the form has neither.
+    QRect DesignArea() const;
 
     // false: a title bar without buttons (no system menu, minimise, maximise or close box).
     // Window managers differ in what they make of the hints for such a title bar, and most
@@ -111,6 +118,7 @@ protected:
     void childEvent(QChildEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -128,6 +136,10 @@ private:
     void WriteDecorations();
     // Moves the form's own controls into the area below the drawn title bar.
     void AdoptControls();
+    // The area the controls lie in, created for a form with its own title bar or maximised.
+    void EnsureClient();
+    // Where the main form's design lies within it, when it is shown: its centring margins.
+    QPoint DesignOffset() const;
     void LayOutClient();   // the title bar at the top, the controls' area below
     void AskToMaximize();  // of the window manager, whatever Qt believes the state to be
     // Without a window manager nobody sizes a maximised window: the form takes the screen.
@@ -136,10 +148,12 @@ private:
     QPointer<TForm> FPopupParent;
     QPointer<TForm> FPopupOtherwise;
     QWidget* FTitleBar = nullptr;  // drawn by the form itself; with FClient below it
-    QWidget* FClient = nullptr;
+    QWidget* FClient = nullptr;   // with the controls: the design, centred in a larger form
     QSize FClientSize;
     bool FAdoptPending = false;
-    bool FKeepMaximized = false;  // maximised by the program: stays so without title-bar buttons
+    bool FKeepMaximized = false;
+    QPoint FScreenPosition;
+    bool FPlaceWhenShown = false;  // moved onto the main form's design at the first showing  // maximised by the program: stays so without title-bar buttons
     QPointer<TForm> FBlockedBy;
     QPointer<TForm> FOver;  // the form that ShowOver disabled beneath this one
 

@@ -2,11 +2,13 @@
 #include "shell/Lesson.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLocale>
 #include <QTimer>
 #include <csignal>
 #include <cstddef>
+#include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <utility>
@@ -17,6 +19,7 @@
 #include "platform/accessibility.h"
 #include "platform/application.h"
 #include "platform/binding.h"
+#include "platform/display_scale.h"
 #include "platform/message_boxes.h"
 #include "platform/paths.h"
 #include "platform/qt_texts.h"
@@ -77,7 +80,16 @@ constexpr TWindowSteps OtherWindows[] = {
 
 void InitLessonResources() { InitResourcesOutsideNamespace(); }
 
-TLesson::TLesson() : Format(SystemFormat()), State([] { return WorkDir(); }), Log([] { return WorkDir(); }) {
+void ChooseLessonScale() {
+    // Fractional factors as they are: a design at 1.5 is drawn at 1.5, not rounded to 2.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    const auto environment = [](const char* name) -> const char* { return std::getenv(name); };
+    const std::string factor = LessonScaleFactor(environment, LessonDesignWidth, LessonDesignHeight);
+    if (!factor.empty()) setenv("QT_SCALE_FACTOR", factor.c_str(), 1);
+}
+
+TLesson::TLesson()
+    : Format(SystemFormat()), State([] { return WorkDir(); }), Log([] { return WorkDir(); }) {
     InstallAccessibility();
     InstallRussianQtTexts();
 }

@@ -9,6 +9,7 @@ class QObject;
 
 #include "platform/numbers.h"
 #include "platform/random.h"
+#include "platform/title_bar.h"
 #include "shell/course_state.h"
 #include "shell/student_log.h"
 
@@ -75,6 +76,17 @@ private:
 
 // Makes the pictures stored with the windows available (the resources of the window library).
 void InitLessonResources();
+
+// The design of the lesson's largest window in its pixels: the widest client area (the
+// introduction, 825) and the tallest one (the main window, 601) with a title bar above it.
+inline constexpr int LessonDesignWidth = 825;
+inline constexpr int LessonDesignHeight = 601 + DrawnTitleBarHeight;
+
+// Picks the one scale of all the lesson's windows before the application exists, as the toolkit
+// reads it then: the largest step of 0.25 at which the largest window fits the screen less the
+// desktop's panels, never below 1. A scale the user set, or a larger one the desktop's resolution
+// gives, is left as it is.
+void ChooseLessonScale();
 
 // The exit status of a copy that found the lesson already running in its directory.
 inline constexpr int SecondCopyExitCode = 3;

@@ -397,6 +397,7 @@ void TEffectButton::DrawCaption(QPainter& painter) {
 void TEffectButton::paintEvent(QPaintEvent*) {
     LoadPendingFaces();
     QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);  // the faces at a scale above 1
     painter.setFont(font());
     DrawCaption(painter);
     if (FFrame) {

@@ -137,13 +137,20 @@ bool DefaultWindowManagerRun() {
     return wm == nullptr || *wm == '\0' || std::string(wm) == "openbox";
 }
 
-TDesktop::TDesktop(const std::string& wm) {
+double ExpectedLessonScale(QSize screen) {
+    double scale = 1;
+    while (825 * (scale + 0.25) <= screen.width() && 625 * (scale + 0.25) <= screen.height()) scale += 0.25;
+    return scale;
+}
+
+TDesktop::TDesktop(const std::string& wm, QSize screen) : FScale(ExpectedLessonScale(screen)) {
     const char* named = std::getenv("ORTEX_DESKTOP_WM");
     FWm = !wm.empty() ? wm : named != nullptr && *named != '\0' ? named : "openbox";
     int fds[2];
     if (pipe(fds) != 0) Fail("pipe failed");
     // Xvfb picks a free display itself and writes its number to the pipe once it is ready.
-    FServer = TChild({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
+    FServer = TChild({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                      std::to_string(screen.width()) + "x" + std::to_string(screen.height()) + "x24",
                       "-nolisten", "tcp", "-noreset"},
                      CurrentEnvironment({}), "", fds[1], true);
     close(fds[1]);
@@ -427,7 +434,43 @@ void TDesktop::ClickAt(QPoint screen) {
     XSync(FX, False);
 }
 
-void TDesktop::Click(Window window, int x, int y) { ClickAt(ClientRect(window).topLeft() + QPoint(x, y)); }
+TDesktop::TDesign TDesktop::MaximisedDesign(Window window) {
+    if (!HasState(window, "_NET_WM_STATE_MAXIMIZED_VERT") && ClientRect(window) != ScreenRect()) return {};
+    const std::string title = Title(window);
+    if (title == "Меню" || title == "Помощь") return {{809, 601}, 0};
+    if (title == "Теория") return {{801, 553}, 0};
+    if (title == "Измерение АЧХ") return {{801, 545}, 0};
+    // The quizzes draw their own title bar; their designs are 571 and 572 high.
+    return {{809, 572}, ortex::DrawnTitleBarHeight};
+}
+
+void TDesktop::SetResources(const std::string& resources) {
+    XChangeProperty(FX, DefaultRootWindow(FX), static_cast<::Atom>(Atom("RESOURCE_MANAGER")),
+                    static_cast<::Atom>(Atom("STRING")), 8, PropModeReplace, reinterpret_cast<const unsigned char*>(resources.data()),
+                    static_cast<int>(resources.size()));
+    XSync(FX, False);
+}
+
+QPoint TDesktop::ToScreen(Window window, QPoint design) {
+    const QRect client = ClientRect(window);
+    const TDesign maximised = MaximisedDesign(window);
+    QPoint offset;
+    if (maximised.Size.isValid()) {
+        // As the program centres it, in its own (logical) pixels.
+        const int width = static_cast<int>(client.width() / FScale + 0.5);
+        const int height = static_cast<int>(client.height() / FScale + 0.5) - maximised.Bar;
+        offset = {std::max(0, (width - maximised.Size.width()) / 2),
+                  design.y() >= maximised.Bar ? std::max(0, (height - maximised.Size.height()) / 2) : 0};
+    }
+    const QPointF logical = QPointF(design + offset) * FScale;
+    return client.topLeft() + QPoint(static_cast<int>(logical.x()), static_cast<int>(logical.y()));
+}
+
+void TDesktop::Click(Window window, int x, int y) {
+    // The middle of the screen pixels that draw the design pixel.
+    const int half = static_cast<int>(FScale / 2);
+    ClickAt(ToScreen(window, QPoint(x, y)) + QPoint(half, half));
+}
 
 void TDesktop::Key(const char* keysym, const char* modifier) {
     const KeyCode code = XKeysymToKeycode(FX, XStringToKeysym(keysym));
@@ -552,7 +595,29 @@ QImage TDesktop::Screenshot() {
     return shot;
 }
 
-QImage TDesktop::Shot(Window window) { return Screenshot().copy(ClientRect(window)); }
+QImage TDesktop::Shot(Window window) {
+    const QImage screen = Screenshot();
+    const QRect client = ClientRect(window);
+    const TDesign maximised = MaximisedDesign(window);
+    const QSize size = maximised.Size.isValid()
+                           ? QSize(maximised.Size.width(), maximised.Size.height() + maximised.Bar)
+                           : (QSizeF(client.size()) / FScale).toSize();
+    QImage shot(size, QImage::Format_RGB32);
+    shot.fill(Qt::black);
+    const int half = static_cast<int>(FScale / 2);
+    const QPoint origin = ToScreen(window, QPoint(0, maximised.Bar));
+    for (int y = 0; y < size.height(); ++y) {
+        // Rows below the title bar from the design, wherever it lies; the bar's from the top.
+        const int sy = y >= maximised.Bar ? origin.y() + static_cast<int>((y - maximised.Bar) * FScale) + half
+                                          : client.top() + static_cast<int>(y * FScale) + half;
+        if (sy < 0 || sy >= screen.height()) continue;
+        for (int x = 0; x < size.width(); ++x) {
+            const int sx = origin.x() + static_cast<int>(x * FScale) + half;
+            if (sx >= 0 && sx < screen.width()) shot.setPixel(x, y, screen.pixel(sx, sy));
+        }
+    }
+    return shot;
+}
 
 void TDesktop::Keep(const QImage& image, const std::string& name) {
     const QString dir = QStringLiteral(ORTEX_SHOT_DIR);
@@ -582,10 +647,12 @@ TLesson::~TLesson() {
 }
 
 void TLesson::Start() {
-    FProgram = TChild({FDir + "/ortex"},
-                      CurrentEnvironment({"DISPLAY=" + FDesktop.DisplayName(), "QT_QPA_PLATFORM=xcb",
-                                          "QT_ACCESSIBILITY=0", "LC_ALL=C.UTF-8"}),
-                      FDir);
+    // No scale of the test's own environment: the lesson's, or the one the test gives.
+    std::vector<std::string> env = {"DISPLAY=" + FDesktop.DisplayName(), "QT_QPA_PLATFORM=xcb",
+                                    "QT_ACCESSIBILITY=0", "LC_ALL=C.UTF-8", "QT_SCALE_FACTOR",
+                                    "QT_SCREEN_SCALE_FACTORS"};
+    env.insert(env.end(), Environment.begin(), Environment.end());
+    FProgram = TChild({FDir + "/ortex"}, CurrentEnvironment(env), FDir);
 }
 
 std::string TLesson::ReadFile(const std::string& name) const {

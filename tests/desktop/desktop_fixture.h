@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <chrono>
 #include <functional>
@@ -60,12 +61,25 @@ struct TTitleBar {
     bool HasButtons() const { return ButtonInk >= 40; }
 };
 
-// An X server (Xvfb on a free display, 1280 x 1024) with a window manager: openbox unless wm or
-// else the environment's ORTEX_DESKTOP_WM names another; "none" starts none. xfwm4 runs alone,
-// without an Xfce session, with a private D-Bus session for its settings daemon. One connection.
+// The screens of today's labs, and the one the tests use unless they name another.
+inline const QSize LabScreens[] = {{1366, 768}, {1920, 1080}, {2560, 1440}};
+inline const QSize DefaultScreen(1280, 1024);
+
+// The scale the lesson picks on a screen of that size where nothing else sets one: the largest
+// step of 0.25 at which its largest window (825 x 601 with a title bar of 24) fits, at least 1.
+double ExpectedLessonScale(QSize screen);
+
+// An X server (Xvfb on a free display, of the size given) with a window manager: openbox unless
+// wm or else the environment's ORTEX_DESKTOP_WM names another; "none" starts none. xfwm4 runs
+// alone, without an Xfce session, with a private D-Bus session for its settings daemon. One
+// connection.
+//
+// Points and pictures of a window are given in the window's own design pixels, as the program
+// lays it out at scale 1 (its title bar, where it draws one, included): Click and Shot find them
+// on the screen at the lesson's scale and, in a maximised window, in the centred design.
 class TDesktop {
 public:
-    explicit TDesktop(const std::string& wm = {});
+    explicit TDesktop(const std::string& wm = {}, QSize screen = DefaultScreen);
     ~TDesktop();
     TDesktop(const TDesktop&) = delete;
     TDesktop& operator=(const TDesktop&) = delete;
@@ -102,6 +116,22 @@ public:
     QRect ClientRect(Window window);  // the client area on the screen
     QRect FrameRect(Window window);   // the client area with the window manager's frame
     QRect ScreenRect();
+
+    // The scale the lesson draws at: ExpectedLessonScale of the screen unless a test set the
+    // lesson's own (the environment's scale, which wins).
+    double Scale() const { return FScale; }
+    void SetScale(double scale) { FScale = scale; }
+    // The desktop's resource database on the root window, as a desktop sets it ("Xft.dpi:\t120\n").
+    void SetResources(const std::string& resources);
+    // Where a point of the window's design is on the screen.
+    QPoint ToScreen(Window window, QPoint design);
+    // The design of a maximised window (its client area at scale 1, and the height of the title
+    // bar the program draws above it): known by the window's title; empty for other windows.
+    struct TDesign {
+        QSize Size;
+        int Bar = 0;
+    };
+    TDesign MaximisedDesign(Window window);
     TTitleBar ReadTitleBar(Window window);
 
     // Input, all through XTest.
@@ -119,7 +149,9 @@ public:
     void RequestRestore(Window window);   // from maximised, as the maximise button or a key does
 
     QImage Screenshot();
-    QImage Shot(Window window);  // the client area
+    // The window's design as the program lays it out at scale 1, one pixel of the screen for each
+    // design pixel (the one at its centre): pictures and regions judged in design pixels.
+    QImage Shot(Window window);
     // Saves a picture for a reader under the build directory's shots folder.
     static void Keep(const QImage& image, const std::string& name);
 
@@ -128,6 +160,7 @@ private:
     void MapTypingKeys();
     void SendToWm(Window window, const char* type, long a0, long a1 = 0, long a2 = 0);
 
+    double FScale = 1;
     TChild FServer;
     TChild FWmProcess;
     std::string FDisplayName;
@@ -146,6 +179,8 @@ class TLesson {
 public:
     // Start false: prepare the directory first (Dir), then call Start.
     explicit TLesson(TDesktop& desktop, bool start = true);
+    // More of the program's environment ("QT_SCALE_FACTOR=1.25"), before Start.
+    std::vector<std::string> Environment;
     ~TLesson();
     void Start();
     bool Running() { return FProgram.Running(); }

@@ -7,6 +7,8 @@
 #include <QColor>
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -68,6 +70,15 @@ int RightBox(int section, int page, int question) {
         }
     }
     return -1;
+}
+
+// The screen the lesson is walked at: ORTEX_DESKTOP_SCREEN ("1920x1080", the default).
+QSize WalkScreen() {
+    const char* named = std::getenv("ORTEX_DESKTOP_SCREEN");
+    int width = 0, height = 0;
+    if (named != nullptr && std::sscanf(named, "%dx%d", &width, &height) == 2 && width > 0 && height > 0)
+        return {width, height};
+    return {1920, 1080};
 }
 
 // Registration as typed, and its three lines in code page 1251 with CR LF.
@@ -246,6 +257,7 @@ private:
                 std::this_thread::sleep_for(60ms);
             }
             Desktop.Keep(Desktop.Shot(window), name);
+            Desktop.Keep(Desktop.Screenshot(), "screen_" + name);
             Desktop.Click(window, layout.Answer.x() + 44, top + layout.Answer.y() + 16);
             Acknowledge(name);
             std::this_thread::sleep_for(200ms);
@@ -261,6 +273,7 @@ private:
         std::this_thread::sleep_for(500ms);
         const QImage shot = Desktop.Shot(TheoryWindow);
         Desktop.Keep(shot, "theory_page_" + std::to_string(page));
+        Desktop.Keep(Desktop.Screenshot(), "screen_theory_page_" + std::to_string(page));
         const QRect view = page == 1 || page >= 11 ? QRect(0, 32, 721, 521) : QRect(0, 432, 721, 121);
         Seen.TheoryPages.emplace_back(page, TextContrast(shot, view));
     }
@@ -419,6 +432,7 @@ private:
         std::this_thread::sleep_for(500ms);
         Seen.Task = Desktop.Shot(task);
         Desktop.Keep(Seen.Task, "task");
+        Desktop.Keep(Desktop.Screenshot(), "screen_task");
         RecordTitleBar(task, false);
         const QRect finish(688, 360, 89, 33);
         const QImage before = Seen.Task.copy(finish);
@@ -462,6 +476,7 @@ private:
             Seen.Stacking.push_back("test window not transient for the menu");
         TryToUncover(Menu, test, "test window over the menu");
         Desktop.Keep(Desktop.Shot(test), "test_window");
+        Desktop.Keep(Desktop.Screenshot(), "screen_test_window");
         RecordTitleBar(test, false);
         const QRect indicator(40, 176 + 8, 24, 17);
         const QImage unselected = Desktop.Shot(test).copy(indicator);
@@ -501,7 +516,7 @@ private:
         Seen.LogTxtLeft = Lesson.Exists("Test.txt");
     }
 
-    TDesktop Desktop;
+    TDesktop Desktop{{}, WalkScreen()};
     TLesson Lesson{Desktop};
     Window Menu = 0, TheoryWindow = 0, Bench = 0, Loop = 0;
     int TitleBarShots = 0;

@@ -4,9 +4,11 @@
 #include <QCloseEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -202,6 +204,77 @@ private slots:
         QCOMPARE(bar->geometry(), QRect(0, 0, 300, DrawnTitleBarHeight));
         QCOMPARE(form.childAt(5, 5), bar);
         form.Close();
+    }
+
+    // A maximised form larger than its design draws the design in its middle (below its own
+    // title bar, if it draws one) and the margins around it on a desk of its own, shaded from
+    // top to bottom, not in the form's flat colour; the controls keep their coordinates within
+    // the design. A design larger than the screen keeps its top-left corner in the corner.
+    void maximisedFormCentresItsDesign_data() {
+        QTest::addColumn<bool>("titleButtons");
+        QTest::addColumn<QSize>("design");
+        QTest::newRow("with the window manager's title bar") << true << QSize(300, 200);
+        QTest::newRow("with its own title bar") << false << QSize(301, 201);
+        QTest::newRow("larger than the screen") << true << QSize(3000, 2000);
+    }
+    void maximisedFormCentresItsDesign() {
+        QFETCH(bool, titleButtons);
+        QFETCH(QSize, design);
+        TProbeForm form("Centred");
+        QPalette grey = form.palette();
+        grey.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+        form.setPalette(grey);
+        form.setAutoFillBackground(true);
+        auto* control = new QWidget(&form);
+        control->setGeometry(10, 20, 30, 40);
+        form.SetTitleButtons(titleButtons);
+        form.SetClientSize(design.width(), design.height());
+        form.Maximize();
+        form.Show();
+        // The screen less the frame the offscreen platform puts around a window.
+        const QSize screen = form.screen()->availableGeometry().size();
+        QTRY_VERIFY(form.width() > screen.width() - 10 && form.height() > screen.height() - 10);
+        const int top = titleButtons ? 0 : DrawnTitleBarHeight;
+        const QSize area(form.width(), form.height() - top);
+        const QPoint origin(std::max(0, (area.width() - design.width()) / 2),
+                            top + std::max(0, (area.height() - design.height()) / 2));
+        QCOMPARE(form.DesignArea().topLeft(), origin);
+        QCOMPARE(control->pos(), QPoint(10, 20));
+        QCOMPARE(control->mapTo(&form, QPoint(0, 0)), origin + QPoint(10, 20));
+        QCOMPARE(form.childAt(origin + QPoint(15, 25)), control);
+        const QImage shot = form.grab().toImage();
+        if (design.width() < area.width()) {
+            const QColor high = shot.pixelColor(2, top + 2), low = shot.pixelColor(2, form.height() - 2);
+            QVERIFY2(high != low, "a desk of one flat colour");
+            QVERIFY2(high != grey.color(QPalette::Window) && high.blue() != high.red(), "grey margins");
+        } else {
+            QCOMPARE(form.DesignArea(), QRect(QPoint(0, top), area));
+        }
+        form.Close();
+    }
+
+    // A window's screen position is a place on the main window's design: with the design centred
+    // on a large screen the window lies the same distance from the design's corner. It goes there
+    // when first shown, and a window the student moved stays where it was put.
+    void screenPositionFollowsTheCentredMainDesign() {
+        TProbeForm main("Main"), dialog("Dialog");
+        main.SetClientSize(300, 200);
+        main.Maximize();
+        Application().SetMainForm(&main);
+        main.Show();
+        QTRY_VERIFY(main.DesignArea().left() > 0 && main.DesignArea().top() > 0);
+        dialog.SetScreenPosition(10, 20);
+        dialog.Show();
+        QCOMPARE(dialog.pos(), main.DesignArea().topLeft() + QPoint(10, 20));
+        dialog.SetScreenPosition(30, 40);  // while shown: at once
+        QCOMPARE(dialog.pos(), main.DesignArea().topLeft() + QPoint(30, 40));
+        dialog.Hide();
+        dialog.move(5, 5);
+        dialog.Show();
+        QCOMPARE(dialog.pos(), QPoint(5, 5));
+        dialog.Close();
+        Application().SetMainForm(nullptr);
+        main.Hide();
     }
 
     void modalLoopDisablesTheWindowsShownBeforeItOnly() {

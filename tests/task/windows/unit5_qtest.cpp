@@ -155,7 +155,11 @@ struct TTaskFixture {
 
     // The set-up's screen: placed at 0, 100, every entry "0", "Меню" hidden, the load shown.
     bool FreshlySetUp() const {
-        return Task->pos() == QPoint(0, 100) && Entries() == QStringList(EntryCount, "0") &&
+        // (0, 100) on the menu's design, which the maximised menu centres on the screen: the
+        // window goes there when it is shown.
+        const QPoint onDesign =
+            QPoint(0, 100) + (Task->isVisible() ? Main->DesignArea().topLeft() : QPoint());
+        return Task->pos() == onDesign && Entries() == QStringList(EntryCount, "0") &&
                Task->EffectButton2->isHidden() && ShowsTheLoadOfTheVariant();
     }
 

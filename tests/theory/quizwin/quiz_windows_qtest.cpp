@@ -391,7 +391,9 @@ private slots:
             QCOMPARE(int(navigator.TheoryPage), expected.Page);
             QCOMPARE(counter, expected.Counter);
             QWidget* seen = theory->childAt(360, 280);
-            while (seen != nullptr && seen->parentWidget() != theory) seen = seen->parentWidget();
+            QWidget* area = theory->findChild<QWidget*>("ClientArea", Qt::FindDirectChildrenOnly);
+            while (seen != nullptr && seen->parentWidget() != theory && seen->parentWidget() != area)
+                seen = seen->parentWidget();
             QCOMPARE(seen->objectName(), expected.Seen);
             QCOMPARE(!theory->EffectButton1->isHidden(), expected.Menu);
             QCOMPARE(!theory->EffectButton3->isHidden(), expected.Next);

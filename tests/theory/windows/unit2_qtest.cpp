@@ -30,7 +30,10 @@ void Click(QWidget* root, const char* name) {
 // The panel the student sees: the one under a point of the content rectangle.
 QString SeenPanel(TForm2* form) {
     QWidget* widget = form->childAt(360, 280);
-    while (widget != nullptr && widget->parentWidget() != form) widget = widget->parentWidget();
+    // The panels lie in the form's design area, centred in the maximised form.
+    QWidget* area = form->findChild<QWidget*>("ClientArea", Qt::FindDirectChildrenOnly);
+    while (widget != nullptr && widget->parentWidget() != form && widget->parentWidget() != area)
+        widget = widget->parentWidget();
     return widget != nullptr ? widget->objectName() : QString();
 }
 

@@ -105,12 +105,15 @@ register() {
   done
   [ -n "$window" ] || { fail "$student: the lesson did not start: $(cat "$work/$student.out")"; return; }
   sleep 1  # the window manager maximises the window after it maps
-  xdotool mousemove --window "$window" 436 392 click 1
+  # By the keyboard, wherever the window draws its design: «Начать работу» has the focus at start,
+  # Enter in the last field presses «Готово».
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  xdotool key Return
   sleep 0.5
   xdotool type --delay 20 "$surname"
   xdotool key Tab && xdotool type --delay 20 "Student"
   xdotool key Tab && xdotool type --delay 20 "IKS-21"
-  xdotool mousemove --window "$window" 616 420 click 1
+  xdotool key Return
   for _ in $(seq 50); do [ -s "$lesson/Test.txt" ] && break; sleep 0.1; done
   [ -s "$lesson/Test.txt" ] || fail "$student: no Test.txt in $lesson after registering"
   [ "$(stat -c %a:%G "$lesson/Test.txt")" = "640:$teachers" ] ||

@@ -212,7 +212,7 @@ def inside(program, work):
         return None
 
     def answer_quiz_page(app, quiz, page):
-        panel = wait_for(f"page {page} of {quiz.name!r}", lambda: quiz_page(quiz, page))
+        panel = wait_in(quiz, f"page {page}", lambda: quiz_page(quiz, page))
         shown = {plain(n.name) for n in nodes(panel, "label")}
         questions = [q for q in answers.quiz if q[0] in shown]
         if len(questions) != 5:
@@ -238,7 +238,14 @@ def inside(program, work):
         expect_box(app, f"after {quiz.name!r} page {page}", ["Верно! Нажмите Ок для продолжения."])
         press(panel, "Дальше" if page == 1 else "К теории", quiz.name)
 
+    def open_quiz(app):
+        for window in windows(app):
+            if window is not None and window.name.startswith("Вопросы раздела") and showing(window):
+                return window
+        return None
+
     def page_signature(window):
+        """The texts a theory page shows, by which a turned page is told from the one before."""
         texts = []
         for node in walk(window):
             if "Text" in node.get_interfaces() and showing(node):
@@ -251,10 +258,8 @@ def inside(program, work):
         window = wait_for("the theory", lambda: shown_window(app, "Теория"))
         quizzes = 0
         for _ in range(20):
-            quiz_open = [w for w in windows(app) if w is not None and w.name.startswith("Вопросы раздела")
-                         and showing(w)]
-            if quiz_open:
-                quiz = quiz_open[0]
+            quiz = open_quiz(app)
+            if quiz is not None:
                 quizzes += 1
                 answer_quiz_page(app, quiz, 1)
                 answer_quiz_page(app, quiz, 2)
@@ -265,11 +270,8 @@ def inside(program, work):
                 break
             before = page_signature(window)
             act(forward, "Press")
-            try:
-              wait_for("the next page", lambda: page_signature(window) != before or not showing(forward) or any(
-                w is not None and w.name.startswith("Вопросы раздела") and showing(w) for w in windows(app)))
-            except Failure:
-              raise Failure(str(before)[:300] + describe(window))
+            wait_in(window, "the next page or a quiz", lambda: page_signature(window) != before
+                    or not showing(forward) or open_quiz(app))
         if quizzes != 3:
             raise Failure(f"{quizzes} quizzes on the way through the theory")
         press(window, "Меню")
@@ -289,9 +291,16 @@ def inside(program, work):
             lines.append(f"  {node.getRoleName()} {node.name!r} {node.get_interfaces()} {actions}")
         return "\n".join([f"{root.getRoleName()} {root.name!r}:"] + lines)
 
+    def wait_in(window, what, probe):
+        """wait_for, with what the window shows in the failure's message."""
+        try:
+            return wait_for(f"{what} in {window.name!r}", probe)
+        except Failure as failure:
+            raise Failure(f"{failure}; {describe(window)}") from None
+
     def instruction(window, step):
-        wait_for(f"the bench's instruction {BENCH_STEPS[step - 1]!r}",
-                 lambda: find(window, "label", BENCH_STEPS[step - 1]))
+        wait_in(window, f"the bench's instruction {BENCH_STEPS[step - 1]!r}",
+                lambda: find(window, "label", BENCH_STEPS[step - 1]))
 
     def pick(window, prompt, item):
         """Chooses an item of the bench's list that shows prompt, as the student picks it."""
@@ -312,13 +321,13 @@ def inside(program, work):
         window = wait_for("the bench", lambda: shown_window(app, "Измерение АЧХ"))
         instruction(window, 1)
         press(window, "Шлейф")
-        loop = wait_for("the loopback dialog", lambda: shown_window(app, "Конфигурация 1Е1"))
+        loop = wait_in(window, "the loopback dialog", lambda: shown_window(app, "Конфигурация 1Е1"))
         choose(loop, "Локальный loopback")
         press(loop, "Готово")
         wait_for("the loopback dialog to close", lambda: gone(loop))
         instruction(window, 2)
         pick(window, "Каналы", "1 ")
-        level = wait_for("the level dialog", lambda: shown_window(app, "Конфигурация ТЧ"))
+        level = wait_in(window, "the level dialog", lambda: shown_window(app, "Конфигурация ТЧ"))
         choose(level, "-13 дБ на прием и +4,3 дБ на передачу")
         wait_for("the level dialog to close", lambda: gone(level))
         instruction(window, 4)
@@ -372,10 +381,7 @@ def inside(program, work):
                     return None
                 texts = [n for n in nodes(group) if "Text" in n.get_interfaces()]
                 return texts and texts[0].queryText().getText(0, -1)
-            try:
-                text = wait_for(f"question {number} of the test", question, timeout=3)
-            except Failure:
-                raise Failure(describe(window))
+            text = wait_in(window, f"question {number} of the test", question)
             if plain(text) not in answers.test or text in seen:
                 raise Failure(f"question {number}: {text!r} unknown or asked twice")
             seen.append(text)
@@ -417,10 +423,13 @@ def inside(program, work):
         bench(app, menu)
         task(app, menu)
         final_test(app, menu)
-        # The registration, each quiz page answered once, one start of the test, all fifteen
-        # answers right; "Test.txt" renamed.
+        # Eleven lines: the registration, each quiz page answered once, one start of the test,
+        # all fifteen answers right; "Test.txt" renamed.
         expected = registration + b"1\r\n" * 7 + b"15\r\n"
-        written = wait_for("the whole log in Test.exe", lambda: read(lesson, "Test.exe") == expected and expected)
+        try:
+            wait_for("the whole log in Test.exe", lambda: read(lesson, "Test.exe") == expected)
+        except Failure:
+            raise Failure(f"Test.exe holds {read(lesson, 'Test.exe')!r}, not {expected!r}") from None
         if read(lesson, "Test.txt") is not None:
             failures.append("Test.txt is left beside Test.exe")
         press(menu, "Выход")

@@ -181,6 +181,22 @@ public:
         return text;
     }
 
+    // The list opens as Qt's own description lets it.
+    QStringList actionNames() const override {
+        return QStringList(showMenuAction()) + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& name) override {
+        if (name != showMenuAction()) {
+            QAccessibleWidget::doAction(name);
+            return;
+        }
+        QPointer<TComboBox> list(List());
+        QMetaObject::invokeMethod(
+            list, [list] { if (list && list->isEnabled() && list->isVisible()) list->showPopup(); },
+            Qt::QueuedConnection);
+    }
+
     int childCount() const override { return List()->count() + QAccessibleWidget::childCount(); }
 
     QAccessibleInterface* child(int index) const override {

@@ -292,11 +292,13 @@ def inside(program, work):
         return "\n".join([f"{root.getRoleName()} {root.name!r}:"] + lines)
 
     def wait_in(window, what, probe):
-        """wait_for, with what the window shows in the failure's message."""
+        """wait_for, with what the window and any message box show in the failure's message."""
         try:
             return wait_for(f"{what} in {window.name!r}", probe)
         except Failure as failure:
-            raise Failure(f"{failure}; {describe(window)}") from None
+            boxes = [describe(w) for w in windows(window.getApplication())
+                     if w is not None and w.getRoleName() in ("alert", "dialog") and showing(w)]
+            raise Failure("; ".join([str(failure), describe(window)] + boxes)) from None
 
     def instruction(window, step):
         wait_in(window, f"the bench's instruction {BENCH_STEPS[step - 1]!r}",

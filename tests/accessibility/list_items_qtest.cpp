@@ -1,4 +1,5 @@
 // A drop-down list as a screen reader works it: its items are list items whose press picks them.
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QtTest>
@@ -87,6 +88,11 @@ private slots:
         QAccessibleInterface* list = QAccessible::queryAccessibleInterface(window.List);
         QCOMPARE(list->role(), QAccessible::ComboBox);
         QCOMPARE(list->text(QAccessible::Value), QStringLiteral("200 Гц"));
+        // The list still opens as Qt's own description opens it.
+        list->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+        QCoreApplication::processEvents();
+        QVERIFY(window.List->view()->isVisible());
+        window.List->hidePopup();
         QCOMPARE(list->childCount(), 4);
         for (int i = 0; i < 3; ++i) {
             QAccessibleInterface* item = list->child(i);

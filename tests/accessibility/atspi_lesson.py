@@ -305,13 +305,12 @@ def inside(program, work):
                 lambda: find(window, "label", BENCH_STEPS[step - 1]))
 
     def pick(window, prompt, item):
-        """Chooses an item of the bench's list that shows prompt, as the student picks it."""
+        """Chooses an item of the bench's list that shows prompt by the item's press."""
         combo = wait_for(f"the list {prompt!r}", lambda: find(window, "combo box", prompt))
         items = [n for n in nodes(combo, "list item") if n.name == item]
         if len(items) != 1:
             raise Failure(f"the list {prompt!r} has {len(items)} items {item!r}: {describe(combo)}")
         act(items[0], "Press")
-        return combo
 
     def choose(window, option):
         radio = wait_for(f"the option {option!r} in {window.name!r}",
@@ -339,11 +338,12 @@ def inside(program, work):
         # meter a reading in decibels.
         frequencies = [n.name for n in nodes(find(window, "combo box", "Частота"), "list item")]
         readings = []
+        shown = "Частота"  # a list is named by the text it shows
         for frequency in frequencies:
-            before = find(window, "combo box", "Частота" if not readings else readings[-1][0])
-            act([n for n in nodes(before, "list item") if n.name == frequency][0], "Press")
-            wait_for(f"the generator at {frequency!r}", lambda: find(window, "label", frequency)
-                     and find(window, "combo box", frequency))
+            pick(window, shown, frequency)
+            wait_in(window, f"the generator at {frequency!r}", lambda: find(window, "label", frequency)
+                    and find(window, "combo box", frequency))
+            shown = frequency
             meter = [n.name for n in nodes(window, "label") if n.name.endswith(" Дб") and showing(n)]
             readings.append((frequency, meter))
         instruction(window, 6)

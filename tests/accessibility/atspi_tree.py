@@ -75,7 +75,8 @@ def bridge_environment():
     return dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
 
 
-def outside(mode, program, content=None):
+def outside(mode, program, content=None, script=__file__):
+    """Runs script's --inside form in the private session; the lesson walk shares this."""
     work = tempfile.mkdtemp(prefix="ortex-atspi-")
     xvfb = None
     try:
@@ -93,7 +94,7 @@ def outside(mode, program, content=None):
         env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         env.pop("AT_SPI_BUS_ADDRESS", None)
         inner = subprocess.run(
-            ["dbus-run-session", "--", sys.executable, os.path.abspath(__file__), "--inside", mode, program, work],
+            ["dbus-run-session", "--", sys.executable, os.path.abspath(script), "--inside", mode, program, work],
             env=env, timeout=180)
         return inner.returncode
     except subprocess.TimeoutExpired:

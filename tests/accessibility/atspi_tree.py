@@ -252,6 +252,12 @@ def inside(program, work):
         wait_for("the focus on \"Начать работу\"", lambda: has(start, pyatspi.STATE_FOCUSED))
         focused = [n.name for n in nodes if n.getRoleName() == "push button" and has(n, pyatspi.STATE_FOCUSED)]
         check(focused == ["Начать работу"], f"push buttons focused at start: {focused}")
+        # The screen here is large enough for the lesson to draw at 1.5: the bus still reports the
+        # design's own units, the button 201 x 81 at (336, 352) of the cover panel it lies on.
+        button = start.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        panel = start.parent.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        place = (button.x - panel.x, button.y - panel.y, button.width, button.height)
+        check(place == (336, 352, 201, 81), f"\"Начать работу\" on the bus at {place} of its panel, not (336, 352, 201, 81)")
         press(start)
         wait_for("the registration panel after \"Начать работу\"", lambda: has(surname, pyatspi.STATE_SHOWING))
         wait_for("the focus in the surname field", lambda: has(surname, pyatspi.STATE_FOCUSED))

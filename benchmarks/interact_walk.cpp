@@ -40,21 +40,7 @@ const std::array<std::array<TQuizPage, 2>, 3> Quizzes{{
 }};
 // clang-format on
 
-std::string WithoutCr(std::string text) {
-    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-    return text;
-}
-
-int RightBox(int section, int page, int question) {
-    const std::string label = WithoutCr(TSectionQuiz::Question(section, page, question).Label);
-    for (const TQuizAnswer& answer : QuizAnswers) {
-        if (WithoutCr(answer.Label) != label) continue;
-        for (int box = 3 * (question - 1); box < 3 * question; ++box) {
-            if (TSectionQuiz::BoxCaption(section, page, box) == answer.Key) return box;
-        }
-    }
-    return -1;
-}
+#include "lesson/right_box.inc"
 
 }  // namespace
 

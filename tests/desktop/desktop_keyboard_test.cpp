@@ -23,21 +23,7 @@ const char* const QuizTitles[] = {"Вопросы раздела \"Структ�
                                   "Вопросы раздела \"Типы соединений\"",
                                   "Вопросы раздела \"Описание блоков\""};
 
-std::string WithoutCr(std::string text) {
-    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-    return text;
-}
-
-// The box (0 to 14) that holds the right option of a question.
-int RightBox(int section, int page, int question) {
-    const std::string label = WithoutCr(TSectionQuiz::Question(section, page, question).Label);
-    for (const TQuizAnswer& answer : QuizAnswers) {
-        if (WithoutCr(answer.Label) != label) continue;
-        for (int box = 3 * (question - 1); box < 3 * question; ++box)
-            if (TSectionQuiz::BoxCaption(section, page, box) == answer.Key) return box;
-    }
-    return -1;
-}
+#include "lesson/right_box.inc"
 
 const std::string RegistrationLines =
     "\xD1\xEE\xEA\xEE\xEB\xEE\xE2\xE0\r\n\xC0\xED\xED\xE0\r\n\xC8\xCA\xD2-21\r\n";

@@ -55,22 +55,7 @@ const TQuiz Quizzes[] = {
 };
 // clang-format on
 
-std::string WithoutCr(std::string text) {
-    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-    return text;
-}
-
-// The box (0 to 14) that holds the right option of a question, as the student reads it.
-int RightBox(int section, int page, int question) {
-    const std::string label = WithoutCr(TSectionQuiz::Question(section, page, question).Label);
-    for (const TQuizAnswer& answer : QuizAnswers) {
-        if (WithoutCr(answer.Label) != label) continue;
-        for (int box = 3 * (question - 1); box < 3 * question; ++box) {
-            if (TSectionQuiz::BoxCaption(section, page, box) == answer.Key) return box;
-        }
-    }
-    return -1;
-}
+#include "lesson/right_box.inc"
 
 // The screen the lesson is walked at: ORTEX_DESKTOP_SCREEN ("1920x1080", the default).
 QSize WalkScreen() {

@@ -61,12 +61,15 @@ public:
 
 protected:
     void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void KeepPageColours();
+    void ShowPage(const QString& html, const QUrl& base);
 
     std::string FCurrentFile;
     bool FErrorPage = false;
+    bool FSettingWidth = false;  // ShowPage is giving the page its width
 };
 
 }  // namespace ortex

@@ -271,10 +271,9 @@ void THtmlView::Navigate(const std::string& path) {
 // Qt lays a document out whenever its content, its base URL or its page width changes: a page
 // read in at the width of the old one would lay the old one out again for its new base URL, be
 // laid out as the old one is cleared, again as it is read in, and twice more at its new width
-// when it needs another scroll bar than the cleared page. Read in
-// without a page width, it is laid out only once it is whole, as Qt would lay it out after the
-// clearing: without scroll bars first, so that Qt decides on them as it always does. A view that
-// has never been shown has no page width yet; Qt lays its page out when it is first shown.
+// when it needs another scroll bar than the cleared page. Read in without a page width, it is
+// laid out only once it is whole (SetPageWidth). A view that has never been shown has no page
+// width yet: its page is laid out when it is first shown (resizeEvent).
 void THtmlView::ShowPage(const QString& html, const QUrl& base) {
     QTextDocument* page = document();
     const bool laidOut = !page->pageSize().isNull();
@@ -282,9 +281,15 @@ void THtmlView::ShowPage(const QString& html, const QUrl& base) {
     page->setBaseUrl(base);
     setHtml(html);
     if (!laidOut) return;
+    SetPageWidth();
+}
+
+// Lays the page out as Qt lays out a page it has just read in after clearing the old one: at the
+// width the view has without the scroll bars that come as needed, where Qt decides on them from
+// the first part it lays out, and once more at the narrower width if one comes.
+void THtmlView::SetPageWidth() {
     FSettingWidth = true;
-    // As the cleared page leaves them: no scroll bars that come as needed, the viewport as wide
-    // as the view.
+    QTextDocument* page = document();
     for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()}) bar->setRange(0, 0);
     if (verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded) {
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -304,6 +309,12 @@ void THtmlView::ShowPage(const QString& html, const QUrl& base) {
 // out at (the first showing, a change of height) would only lay it out again as it is.
 void THtmlView::resizeEvent(QResizeEvent* event) {
     if (FSettingWidth) return;  // the page's width is set next, and its scroll bars follow it
+    if (document()->pageSize().isNull() && lineWrapMode() == WidgetWidth) {
+        // The first showing of a page read in before: laid out as a page that is read in, where
+        // Qt would lay it out in full at this width, and twice more if it needs a scroll bar.
+        SetPageWidth();
+        return;
+    }
     const bool laidOutAtWidth = document()->pageSize().width() == qreal(viewport()->width());
     if (laidOutAtWidth && lineWrapMode() == WidgetWidth) {
         QResizeEvent sameWidth(event->size(), QSize(event->size().width(), event->oldSize().height()));

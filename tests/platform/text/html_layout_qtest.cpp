@@ -25,16 +25,24 @@ const QString Content = QStringLiteral(ORTEX_CONTENT_DIR);
 struct TShownView {
     QWidget Window;
     THtmlView* View;
+
+    static QStringList LessonPages() {
+        QStringList pages;
+        for (const char* dir : {"html", "HTML"})
+            for (const QString& name : QDir(Content + QLatin1Char('/') + dir).entryList({"*.htm"}))
+                pages << Content + QLatin1Char('/') + dir + QLatin1Char('/') + name;
+        return pages;
+    }
     // Layout passes over a page with content; Qt's steps that lay out the rest of a page in the
     // background count too.
     int Layouts = 0;
 
-    explicit TShownView(QSize size) : View(new THtmlView(&Window)) {
+    explicit TShownView(QSize size, bool shown = true) : View(new THtmlView(&Window)) {
         Window.resize(size);
         View->setGeometry(QRect(QPoint(0, 0), size));
         QObject::connect(View->document()->documentLayout(), &QAbstractTextDocumentLayout::update, View,
                          [this] { Layouts += View->document()->characterCount() > 1; });
-        Window.show();
+        if (shown) Window.show();
     }
 
     // The page read in as Qt's own setHtml reads it, as the view did before.
@@ -74,10 +82,7 @@ private slots:
     }
     void everyPageLooksAsQtsOwnSetHtmlShowsIt() {
         QFETCH(QSize, size);
-        QStringList pages;
-        for (const char* dir : {"html", "HTML"})
-            for (const QString& name : QDir(Content + QLatin1Char('/') + dir).entryList({"*.htm"}))
-                pages << Content + QLatin1Char('/') + dir + QLatin1Char('/') + name;
+        const QStringList pages = TShownView::LessonPages();
         QVERIFY(pages.size() > 10);
         QTemporaryDir dir;
         const QString line = dir.filePath("line.htm");
@@ -107,6 +112,28 @@ private slots:
                 QVERIFY2(ours.Shown() == qts.Shown(), qPrintable(turn));
                 QCOMPARE(ours.View->verticalScrollBar()->isVisible(), qts.View->verticalScrollBar()->isVisible());
             }
+        }
+    }
+
+    // A page read in before its view is first shown is laid out when it is: as Qt shows it, and
+    // where it needs no scroll bar, in one pass where Qt takes two.
+    void firstShowingLooksAsQtShowsIt_data() { everyPageLooksAsQtsOwnSetHtmlShowsIt_data(); }
+    void firstShowingLooksAsQtShowsIt() {
+        QFETCH(QSize, size);
+        for (const QString& page : TShownView::LessonPages()) {
+            TShownView ours(size, false), qts(size, false);
+            ours.View->Navigate(page.toStdString());
+            qts.SetHtmlAsQt(page);
+            QCOMPARE(ours.Layouts + qts.Layouts, 0);
+            ours.Window.show();
+            qts.Window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&ours.Window));
+            QVERIFY(QTest::qWaitForWindowExposed(&qts.Window));
+            const int passes = ours.View->verticalScrollBar()->isVisible() ? 2 : 1;
+            QCOMPARE(ours.Layouts, passes);
+            QVERIFY2(qts.Layouts >= passes, QByteArray::number(qts.Layouts));
+            QVERIFY2(ours.Shown() == qts.Shown(), qPrintable(page));
+            QCOMPARE(ours.View->verticalScrollBar()->isVisible(), qts.View->verticalScrollBar()->isVisible());
         }
     }
 

@@ -273,7 +273,7 @@ void THtmlView::Navigate(const std::string& path) {
 // laid out as the old one is cleared, again as it is read in, and twice more at its new width
 // when it needs another scroll bar than the cleared page. Read in without a page width, it is
 // laid out only once it is whole (SetPageWidth). A view that has never been shown has no page
-// width yet: its page is laid out when it is first shown (resizeEvent).
+// width yet: Qt lays its page out when it is first shown.
 void THtmlView::ShowPage(const QString& html, const QUrl& base) {
     QTextDocument* page = document();
     const bool laidOut = !page->pageSize().isNull();
@@ -309,12 +309,6 @@ void THtmlView::SetPageWidth() {
 // out at (the first showing, a change of height) would only lay it out again as it is.
 void THtmlView::resizeEvent(QResizeEvent* event) {
     if (FSettingWidth) return;  // the page's width is set next, and its scroll bars follow it
-    if (document()->pageSize().isNull() && lineWrapMode() == WidgetWidth) {
-        // The first showing of a page read in before: laid out as a page that is read in, where
-        // Qt would lay it out in full at this width, and twice more if it needs a scroll bar.
-        SetPageWidth();
-        return;
-    }
     const bool laidOutAtWidth = document()->pageSize().width() == qreal(viewport()->width());
     if (laidOutAtWidth && lineWrapMode() == WidgetWidth) {
         QResizeEvent sameWidth(event->size(), QSize(event->size().width(), event->oldSize().height()));

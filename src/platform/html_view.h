@@ -30,7 +30,7 @@ struct THtmlShape {
 // where it sets none) in its own text colour (black where it sets none), whatever the colours of
 // the panel the view lies on. A page is laid out once it is whole, at the width of the view without
 // scroll bars, and once more only if it needs one; a page read in before the view is first shown
-// is laid out when it is.
+// is laid out by Qt when it is.
 class THtmlView : public QTextBrowser {
     Q_OBJECT
 public:

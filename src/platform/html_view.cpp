@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QResizeEvent>
+#include <QScrollBar>
 #include <QTextDocument>
 #include <QUrl>
 #include <algorithm>
@@ -250,23 +252,70 @@ void THtmlView::Navigate(const std::string& path) {
     const std::optional<std::string>& bytes = file.Bytes;
     if (!bytes) {
         FErrorPage = true;
-        document()->setBaseUrl(QUrl());
-        setHtml(ErrorPage(path, file.TooLarge ? rfTooLarge : rfUnreadable));
+        ShowPage(ErrorPage(path, file.TooLarge ? rfTooLarge : rfUnreadable), QUrl());
         return;
     }
     const QString page = QString::fromStdString(DecodeHtmlPage(*bytes));
     if (!Fits(Shape(page))) {
         FErrorPage = true;
-        document()->setBaseUrl(QUrl());
-        setHtml(ErrorPage(path, rfTooComplex));
+        ShowPage(ErrorPage(path, rfTooComplex), QUrl());
         return;
     }
     FErrorPage = false;
     // The page arrives as decoded text, so a charset declaration inside it has nothing left to
     // decide; pictures and style sheets are looked up beside the page.
     const QString dir = QFileInfo(QString::fromStdString(path)).absolutePath();
-    document()->setBaseUrl(QUrl::fromLocalFile(dir + QLatin1Char('/')));
-    setHtml(page);
+    ShowPage(page, QUrl::fromLocalFile(dir + QLatin1Char('/')));
+}
+
+// Qt lays a document out whenever its content, its base URL or its page width changes: a page
+// read in at the width of the old one would lay the old one out again for its new base URL, be
+// laid out as the old one is cleared, again as it is read in, and twice more at its new width
+// when it needs another scroll bar than the cleared page. Read in without a page width, it is
+// laid out only once it is whole (SetPageWidth). A view that has never been shown has no page
+// width yet: Qt lays its page out when it is first shown.
+void THtmlView::ShowPage(const QString& html, const QUrl& base) {
+    QTextDocument* page = document();
+    const bool laidOut = !page->pageSize().isNull();
+    page->setPageSize(QSizeF(0, 0));
+    page->setBaseUrl(base);
+    setHtml(html);
+    if (!laidOut) return;
+    SetPageWidth();
+}
+
+// Lays the page out as Qt lays out a page it has just read in after clearing the old one: at the
+// width the view has without the scroll bars that come as needed, where Qt decides on them from
+// the first part it lays out, and once more at the narrower width if one comes.
+void THtmlView::SetPageWidth() {
+    FSettingWidth = true;
+    QTextDocument* page = document();
+    for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()}) bar->setRange(0, 0);
+    if (verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded) {
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
+    if (horizontalScrollBarPolicy() == Qt::ScrollBarAsNeeded) {
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
+    page->setPageSize(QSizeF(viewport()->width(), -1));
+    FSettingWidth = false;
+}
+
+// A scroll bar that comes or goes while ShowPage lays a page out changes the width of the text;
+// Qt then lays the page out at the new width twice, from this resize and once more right after
+// it, and the resize leaves that to the second. A resize that leaves the width the page is laid
+// out at (the first showing, a change of height) would only lay it out again as it is.
+void THtmlView::resizeEvent(QResizeEvent* event) {
+    if (FSettingWidth) return;  // the page's width is set next, and its scroll bars follow it
+    const bool laidOutAtWidth = document()->pageSize().width() == qreal(viewport()->width());
+    if (laidOutAtWidth && lineWrapMode() == WidgetWidth) {
+        QResizeEvent sameWidth(event->size(), QSize(event->size().width(), event->oldSize().height()));
+        QTextBrowser::resizeEvent(&sameWidth);
+        return;
+    }
+    QTextBrowser::resizeEvent(event);
 }
 
 QVariant THtmlView::loadResource(int type, const QUrl& name) {

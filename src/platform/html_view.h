@@ -28,7 +28,9 @@ struct THtmlShape {
 // from the network, no script runs, no other program is started; a link to another local page
 // opens it in this view, any other link is ignored. A page is drawn on its own background (white
 // where it sets none) in its own text colour (black where it sets none), whatever the colours of
-// the panel the view lies on.
+// the panel the view lies on. A page is laid out once it is whole, at the width of the view without
+// scroll bars, and once more only if it needs one; a page read in before the view is first shown
+// is laid out by Qt when it is.
 class THtmlView : public QTextBrowser {
     Q_OBJECT
 public:
@@ -61,12 +63,16 @@ public:
 
 protected:
     void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void KeepPageColours();
+    void ShowPage(const QString& html, const QUrl& base);
+    void SetPageWidth();
 
     std::string FCurrentFile;
     bool FErrorPage = false;
+    bool FSettingWidth = false;  // ShowPage is giving the page its width
 };
 
 }  // namespace ortex

@@ -66,6 +66,24 @@ public:
     TState State = TState::Unknown;
     QPoint Global;
 
+    // True when the button cannot be seen: its window is hidden or minimised, or another of the
+    // program's opaque windows, shown or activated after it, covers the whole button.
+    bool HiddenFromView(const QWidget* button) const {
+        const QWidget* window = button->window();
+        if (!button->isVisible() || window->isMinimized()) return true;
+        const QRect area(button->mapToGlobal(QPoint(0, 0)), button->size());
+        const auto own = FStacking.find(window);
+        const quint64 level = own == FStacking.end() ? 0 : own->second;
+        for (const QWidget* other : QApplication::topLevelWidgets()) {
+            if (other == window || !other->isVisible() || other->isMinimized()) continue;
+            if (other->testAttribute(Qt::WA_TranslucentBackground) || other->windowOpacity() < 1.0) continue;
+            const auto found = FStacking.find(other);
+            if (found == FStacking.end() || found->second <= level) continue;
+            if (other->frameGeometry().contains(area)) return true;
+        }
+        return false;
+    }
+
 protected:
     // The window-system events reach the QWindow before Qt derives the widgets' enter and leave
     // notices from them, so the position is already current when a notice arrives.
@@ -83,6 +101,13 @@ protected:
                 State = TState::Known;
             }
             break;
+        case QEvent::Show:
+        case QEvent::WindowActivate:
+            // A window that opens, comes back from the task bar or is activated lies above the
+            // program's other windows.
+            if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+                Raised(static_cast<QWidget*>(watched));
+            break;
         case QEvent::Leave:
             // The pointer has left one of the program's windows for somewhere else.
             if (watched->isWindowType() ||
@@ -97,6 +122,15 @@ protected:
 
 private:
     TPointerTracker() = default;
+
+    void Raised(QWidget* window) {
+        if (FStacking.insert_or_assign(window, ++FLastLevel).second)
+            connect(window, &QObject::destroyed, this, [this, window] { FStacking.erase(window); });
+    }
+
+    // The order in which the program's windows last came up, a higher level above a lower one.
+    std::map<const QWidget*, quint64> FStacking;
+    quint64 FLastLevel = 0;
 };
 
 namespace {
@@ -444,17 +478,24 @@ void TEffectButton::FadeImages(TBitmap& from, TBitmap& to) {
     const int interval = FInterval;
     const size_t bytes = static_cast<size_t>(work.BytesPerLine()) * work.Height();
 
+    // Nobody sees the frames of a button that is hidden from view (a window of the program that
+    // has just opened over it, say): the fade goes straight to its last frame, which the window
+    // keeps for the moment it is seen again. The frames would only hold up that new window.
+    const TPointerTracker& tracker = TPointerTracker::Instance();
     QPointer<TEffectButton> alive(this);
-    DrawFrame(from);
-    for (int step = 1; step <= interval - 1; ++step) {
-        BlendBytes(from.Bits(), to.Bits(), work.Bits(), bytes, step, interval);
-        DrawFrame(work);
-        Application().ProcessMessages();
-        if (!alive) return;  // the button went away with its window while events ran
-        // A handler that ran in between gave the button new pictures: the old frames would
-        // mix pictures of different sizes, so the fade goes straight to its end.
-        if (FPictureGeneration != generation) break;
-        if (Application().Terminated()) break;
+    if (!tracker.HiddenFromView(this)) {
+        DrawFrame(from);
+        for (int step = 1; step <= interval - 1; ++step) {
+            BlendBytes(from.Bits(), to.Bits(), work.Bits(), bytes, step, interval);
+            DrawFrame(work);
+            Application().ProcessMessages();
+            if (!alive) return;  // the button went away with its window while events ran
+            // A handler that ran in between gave the button new pictures: the old frames would
+            // mix pictures of different sizes, so the fade goes straight to its end.
+            if (FPictureGeneration != generation) break;
+            if (Application().Terminated()) break;
+            if (tracker.HiddenFromView(this)) break;
+        }
     }
     DrawFrame(to);
 }

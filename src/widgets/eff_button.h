@@ -19,6 +19,9 @@ namespace ortex {
 // program: enter and leave notices that arrive during a fade are held, and when the fade ends,
 // the button under the pointer decides which fades follow, the leave before the enter.
 // A disabled button does not fade in, and fades back when it is disabled under the pointer.
+// A fade of a button hidden from view (its window hidden or minimised, or the whole button
+// covered by another of the program's windows shown or activated after its own) draws only its
+// last frame, at once: nobody would see the others, and they would hold up the window over it.
 // The button is a Tab stop: Enter or Space presses it as a click does. It draws its focus mark
 // only while the keyboard is in use (KeyboardInUse), so a student who uses only the mouse sees
 // the same pixels whichever control holds the focus.

@@ -44,6 +44,14 @@ TBitmap Gradient(int width, int height) {
 
 QColor PixelShown(QWidget* widget, int x, int y) { return widget->grab().toImage().pixelColor(x, y); }
 
+// What the window holds at the middle of widget: the last picture drawn there, which the window
+// system gets back when the window is seen again (a grab would paint the widget anew).
+QColor PixelKept(QWidget* widget) {
+    QWidget* window = widget->window();
+    const QPoint at = widget->mapTo(window, widget->rect().center());
+    return window->screen()->grabWindow(window->winId()).toImage().pixelColor(at);
+}
+
 // Records the order in which the watched buttons paint.
 class TPaintJournal : public QObject {
 public:
@@ -297,6 +305,69 @@ private slots:
         SetMessageBoxObserver({});
         QVERIFY(returned);
         QVERIFY(framesInsideShow >= 7);
+    }
+
+    // Nobody sees the frames of a button hidden from view: its fade ends at once on its last frame
+    // and leaves the button resting, so that the next enter fades in again. A button that can
+    // still be seen runs every frame.
+    void fadeHiddenFromViewEndsAtOnceOnItsLastFrame_data() {
+        QTest::addColumn<QString>("hiding");
+        QTest::addColumn<int>("leaveFrames");
+        QTest::newRow("a window opened over the whole button") << "over" << 1;
+        QTest::newRow("its window minimised") << "minimised" << 1;
+        QTest::newRow("a window opened over a part of it") << "part" << 7;
+        QTest::newRow("a window beneath its own, which is activated again") << "beneath" << 7;
+    }
+    void fadeHiddenFromViewEndsAtOnceOnItsLastFrame() {
+        QFETCH(QString, hiding);
+        QFETCH(int, leaveFrames);
+        PointAt(A);
+        QCOMPARE(A->FramesDrawn(), 7);
+        QCOMPARE(PixelKept(A), QColor(0, 200, 0));
+        QWidget other;
+        const QRect button(A->mapToGlobal(QPoint(0, 0)), A->size());
+        other.setGeometry(hiding == "part" ? button.translated(button.width() / 2, 0) : button.adjusted(-5, -5, 5, 5));
+        if (hiding == "minimised") {
+            Window->showMinimized();
+        } else {
+            other.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&other));
+            if (hiding == "beneath") {
+                Window->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(Window));
+            }
+        }
+        A->setEnabled(false);  // fades back wherever the pointer is
+        QCoreApplication::processEvents();
+        QCOMPARE(A->FramesDrawn(), 7 + leaveFrames);
+        QVERIFY(!TEffectButton::FadeRunning());
+        QCOMPARE(PixelKept(A), QColor(200, 0, 0));
+        other.hide();
+        Window->showNormal();
+        QVERIFY(QTest::qWaitForWindowExposed(Window));
+        A->setEnabled(true);
+        PointAt(nullptr);
+        PointAt(A);
+        QCOMPARE(A->FramesDrawn(), 14 + leaveFrames);
+    }
+
+    // A window that opens over the button in the middle of its fade ends the fade at once; the
+    // pointer is over that window now, so the button goes back to rest, again at once.
+    void windowOpenedOverAFadingButtonEndsTheFade() {
+        A->SetInterval(50);
+        QWidget over;
+        over.setGeometry(QRect(A->mapToGlobal(QPoint(0, 0)), A->size()).adjusted(-5, -5, 5, 5));
+        QTimer during;
+        during.setInterval(0);
+        connect(&during, &QTimer::timeout, Window, [&] {
+            if (A->FramesDrawn() >= 10 && !over.isVisible()) over.show();
+        });
+        during.start();
+        PointAt(A);
+        QVERIFY(over.isVisible());
+        QVERIFY2(A->FramesDrawn() < 16, QByteArray::number(A->FramesDrawn()));
+        QVERIFY(!TEffectButton::FadeRunning());
+        QCOMPARE(PixelKept(A), QColor(200, 0, 0));
     }
 
     void clickNeedsPressAndReleaseOverTheButton() {

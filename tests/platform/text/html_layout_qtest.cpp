@@ -1,0 +1,203 @@
+// How often the HTML view lays a page out, and that reading a page in that way leaves what the
+// student sees as Qt's own setHtml leaves it: the lesson's pages at the sizes of the lesson's views.
+#include <QAbstractTextDocumentLayout>
+#include <QDir>
+#include <QFileInfo>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocument>
+#include <QUrl>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/html_charset.h"
+#include "platform/html_view.h"
+
+using ortex::THtmlView;
+
+namespace {
+
+const QString Content = QStringLiteral(ORTEX_CONTENT_DIR);
+
+// A view on a window of its own at the size the lesson gives it, shown.
+struct TShownView {
+    QWidget Window;
+    THtmlView* View;
+
+    static QStringList LessonPages() {
+        QStringList pages;
+        for (const char* dir : {"html", "HTML"})
+            for (const QString& name : QDir(Content + QLatin1Char('/') + dir).entryList({"*.htm"}))
+                pages << Content + QLatin1Char('/') + dir + QLatin1Char('/') + name;
+        return pages;
+    }
+    // Layout passes over a page with content; Qt's steps that lay out the rest of a page in the
+    // background count too.
+    int Layouts = 0;
+
+    explicit TShownView(QSize size, bool shown = true) : View(new THtmlView(&Window)) {
+        Window.resize(size);
+        View->setGeometry(QRect(QPoint(0, 0), size));
+        QObject::connect(View->document()->documentLayout(), &QAbstractTextDocumentLayout::update, View,
+                         [this] { Layouts += View->document()->characterCount() > 1; });
+        if (shown) Window.show();
+    }
+
+    // The page read in as Qt's own setHtml reads it, as the view did before.
+    void SetHtmlAsQt(const QString& path) {
+        std::ifstream in(path.toStdString(), std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        View->document()->setBaseUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath() + QLatin1Char('/')));
+        View->setHtml(QString::fromStdString(ortex::DecodeHtmlPage(bytes.str())));
+    }
+
+    // What the view shows once Qt has laid out the rest of the page in the background.
+    QImage Shown() {
+        QCoreApplication::processEvents();
+        View->document()->documentLayout()->documentSize();
+        QCoreApplication::processEvents();
+        return View->grab().toImage();
+    }
+};
+
+}  // namespace
+
+class THtmlLayoutTest : public QObject {
+    Q_OBJECT
+
+    static QString Page(const char* name) { return Content + QLatin1Char('/') + QLatin1String(name); }
+
+private slots:
+    // Each of the lesson's pages, after a page that leaves a scroll bar and after one that leaves
+    // none, in each size of view the lesson has: the same pixels and
+    // scroll bars as Qt's setHtml gives. The last page is read in while the view is hidden.
+    void everyPageLooksAsQtsOwnSetHtmlShowsIt_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("a whole panel") << QSize(721, 521);
+        QTest::newRow("the text under a picture") << QSize(721, 121);
+        QTest::newRow("the last page") << QSize(721, 529);
+    }
+    void everyPageLooksAsQtsOwnSetHtmlShowsIt() {
+        QFETCH(QSize, size);
+        const QStringList pages = TShownView::LessonPages();
+        QVERIFY(pages.size() > 10);
+        QTemporaryDir dir;
+        const QString line = dir.filePath("line.htm");
+        std::ofstream(line.toStdString()) << "<p>Строка</p>";
+        const QStringList befores = {Page("html/har.htm"), line};
+        TShownView ours(size), qts(size);
+        QVERIFY(QTest::qWaitForWindowExposed(&ours.Window));
+        QVERIFY(QTest::qWaitForWindowExposed(&qts.Window));
+        for (const QString& before : befores) {
+            for (const QString& after : pages) {
+                ours.View->Navigate(before.toStdString());
+                qts.SetHtmlAsQt(before);
+                ours.View->verticalScrollBar()->setValue(40);  // read a little way down
+                qts.View->verticalScrollBar()->setValue(40);
+                ours.Shown();
+                qts.Shown();
+                const bool hidden = &after == &pages.back();  // read in while the view is hidden
+                if (hidden) {
+                    ours.View->hide();
+                    qts.View->hide();
+                }
+                ours.View->Navigate(after.toStdString());
+                qts.SetHtmlAsQt(after);
+                ours.View->show();
+                qts.View->show();
+                const QString turn = QFileInfo(before).fileName() + " -> " + QFileInfo(after).fileName();
+                QVERIFY2(ours.Shown() == qts.Shown(), qPrintable(turn));
+                QCOMPARE(ours.View->verticalScrollBar()->isVisible(), qts.View->verticalScrollBar()->isVisible());
+            }
+        }
+    }
+
+    // A page read in before its view is first shown is laid out only when it is, and then shows
+    // as Qt shows it.
+    void firstShowingLooksAsQtShowsIt_data() { everyPageLooksAsQtsOwnSetHtmlShowsIt_data(); }
+    void firstShowingLooksAsQtShowsIt() {
+        QFETCH(QSize, size);
+        for (const QString& page : TShownView::LessonPages()) {
+            TShownView ours(size, false), qts(size, false);
+            ours.View->Navigate(page.toStdString());
+            qts.SetHtmlAsQt(page);
+            QCOMPARE(ours.Layouts, 0);
+            ours.Window.show();
+            qts.Window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&ours.Window));
+            QVERIFY(QTest::qWaitForWindowExposed(&qts.Window));
+            QVERIFY(ours.Layouts > 0);
+            QVERIFY2(ours.Shown() == qts.Shown(), qPrintable(page));
+            QCOMPARE(ours.View->verticalScrollBar()->isVisible(), qts.View->verticalScrollBar()->isVisible());
+        }
+    }
+
+    // Qt lays a page that it reads in out as the old page is cleared, as the new one comes in, and
+    // twice more when the new one needs a scroll bar. Here it is laid out once where it needs
+    // none, and where it needs one, once more after Qt's first step at the whole width, from
+    // which Qt decides on the scroll bar.
+    void aPageIsLaidOutOnceAtEachWidthQtDecidesOn_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("layouts");
+        const QSize panel(721, 521), strip(721, 121);
+        QTest::newRow("short after short") << panel << Page("HTML/Tst.htm") << Page("HTML/Tsdh.htm") << 1;
+        QTest::newRow("short after long") << panel << Page("html/har.htm") << Page("HTML/Tst.htm") << 1;
+        QTest::newRow("long after long") << strip << Page("HTML/Tst.htm") << Page("HTML/Tsdh.htm") << 2;
+        QTest::newRow("the same long page again") << strip << Page("HTML/Tst.htm") << Page("HTML/Tst.htm") << 2;
+        QTest::newRow("long after short") << panel << Page("HTML/Tst.htm") << Page("html/har.htm") << 2;
+    }
+    void aPageIsLaidOutOnceAtEachWidthQtDecidesOn() {
+        QFETCH(QSize, size);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(int, layouts);
+        TShownView ours(size), qts(size);
+        QVERIFY(QTest::qWaitForWindowExposed(&ours.Window));
+        QVERIFY(QTest::qWaitForWindowExposed(&qts.Window));
+        ours.View->Navigate(before.toStdString());
+        qts.SetHtmlAsQt(before);
+        ours.Shown();
+        qts.Shown();
+        // The passes of reading the page in, before Qt goes on with it in the background.
+        ours.Layouts = qts.Layouts = 0;
+        ours.View->Navigate(after.toStdString());
+        qts.SetHtmlAsQt(after);
+        QCOMPARE(ours.Layouts, layouts);
+        QVERIFY2(qts.Layouts >= layouts, QByteArray::number(qts.Layouts));
+        QCOMPARE(ours.Shown(), qts.Shown());
+    }
+
+    // A view that has never been shown lays nothing out; a page read in while it is hidden after
+    // being shown is laid out at once, at its width, and is there when the view is shown again.
+    void hiddenViewsLayOutWhenTheyHaveAWidth() {
+        QWidget window;
+        window.resize(721, 521);
+        auto* view = new THtmlView(&window);
+        view->setGeometry(0, 0, 721, 521);
+        int layouts = 0;
+        connect(view->document()->documentLayout(), &QAbstractTextDocumentLayout::update, view,
+                [&] { layouts += view->document()->characterCount() > 1; });
+        view->Navigate(Page("html/har.htm").toStdString());
+        QCOMPARE(layouts, 0);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(layouts > 0);
+        view->hide();
+        layouts = 0;
+        view->Navigate(Page("html/lit.htm").toStdString());
+        QCOMPARE(layouts, 1);
+        view->show();
+        QCoreApplication::processEvents();
+        QCOMPARE(layouts, 1);
+        QVERIFY(view->document()->toPlainText().size() > 10);
+        QCOMPARE(view->document()->pageSize().width(), qreal(view->viewport()->width()));
+    }
+};
+
+QTEST_MAIN(THtmlLayoutTest)
+#include "html_layout_qtest.moc"

@@ -49,8 +49,10 @@ for program in "$bindir/ortex" "$bindir/ortex-results" "$libexecdir/ortex/ortex"
   grep -Eq 'FLAGS.*(BIND_NOW|NOW)' <<<"$(readelf -dW "$elf")" || fail "$program does not bind at start-up"
 done
 if [ "$fortified" = yes ]; then
-  grep -v __stack_chk <<<"$(readelf --dyn-syms -W "$launcher")" | grep -Eq '__[a-z]+_chk@' ||
-    fail "the launcher calls no fortified function"
+  # Read whole before it is searched: grep -q ends at the first match, and under pipefail the
+  # writer it leaves behind would fail the pipeline.
+  symbols="$(readelf --dyn-syms -W "$launcher" | grep -v __stack_chk || true)"
+  grep -Eq '__[a-z]+_chk@' <<<"$symbols" || fail "the launcher calls no fortified function"
 fi
 
 desktop="$root$datadir/applications/$app.desktop"

@@ -32,4 +32,5 @@ wm=$!
 sleep 1
 
 cd "$work/lesson"
-DISPLAY="$display" QT_QPA_PLATFORM=xcb python3 "$here/interact_compare.py" "$rounds" "$startup_rounds"
+# At scale 1 for the lesson and bare Qt alike, so that the two draw the same number of pixels.
+DISPLAY="$display" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1 python3 "$here/interact_compare.py" "$rounds" "$startup_rounds"

@@ -221,9 +221,25 @@ class Desktop:
                 return
             time.sleep(0.02)
 
+    # The lesson's maximised windows centre their design (width, height, the height of a title bar
+    # the window draws itself) in their client area; points are given in design pixels.
+    DESIGNS = {"Меню": (809, 601, 0), "Помощь": (809, 601, 0), "Теория": (801, 553, 0),
+               "Измерение АЧХ": (801, 545, 0)}
+    QUIZ_DESIGN = (809, 572, 24)
+
+    def design_offset(self, window, y):
+        title = self.title(window)
+        design = self.DESIGNS.get(title, self.QUIZ_DESIGN if title.startswith("Вопросы раздела") else None)
+        if design is None or not self.maximised(window):
+            return 0, 0
+        _, _, width, height = self.client_rect(window)
+        dw, dh, bar = design
+        return max(0, (width - dw) // 2), (max(0, (height - bar - dh) // 2) if y >= bar else 0)
+
     def move(self, window, x, y):
         cx, cy, _, _ = self.client_rect(window)
-        xtst.XTestFakeMotionEvent(self.display, -1, cx + x, cy + y, 0)
+        ox, oy = self.design_offset(window, y)
+        xtst.XTestFakeMotionEvent(self.display, -1, cx + ox + x, cy + oy + y, 0)
         x11.XFlush(self.display)
 
     def click(self, window, x, y, settle=True):

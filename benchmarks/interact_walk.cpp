@@ -13,6 +13,7 @@
 #include <string>
 
 #include "task/config_task.h"
+#include "platform/title_bar.h"
 #include "theory/section_quiz.h"
 
 using namespace ortex;
@@ -48,6 +49,8 @@ int main() {
     for (int section = 1; section <= 3; ++section) {
         for (int page = 1; page <= 2; ++page) {
             const TQuizPage& layout = Quizzes[static_cast<size_t>(section - 1)][static_cast<size_t>(page - 1)];
+            // Below the title bar the quiz draws itself.
+            const int top = ortex::DrawnTitleBarHeight + layout.PanelTop;
             for (int question = 1; question <= 5; ++question) {
                 const int box = RightBox(section, page, question);
                 if (box < 0) {
@@ -55,12 +58,12 @@ int main() {
                     return 1;
                 }
                 std::printf("quiz %d %d box %d %d\n", section, page, layout.Columns[static_cast<size_t>(box % 3)] + 7,
-                            layout.PanelTop + layout.Rows[static_cast<size_t>(box / 3)] + 8);
+                            top + layout.Rows[static_cast<size_t>(box / 3)] + 8);
             }
             std::printf("quiz %d %d answer %d %d\n", section, page, layout.AnswerX + 44,
-                        layout.PanelTop + layout.AnswerY + 16);
+                        top + layout.AnswerY + 16);
             std::printf("quiz %d %d arrow %d %d\n", section, page, layout.ArrowX + 24,
-                        layout.PanelTop + layout.ArrowY + 24);
+                        top + layout.ArrowY + 24);
         }
     }
     std::printf("channel-items %zu\n", std::size(ChannelResponse));

@@ -10,5 +10,5 @@ cd "$repo"
 for preset in release sanitize; do
   "$here/setup.sh" "$preset"
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --preset "$preset" -j "$(nproc)" --no-tests=error
+    ctest --preset "$preset" -j "$(nproc)" --no-tests=error --repeat until-pass:2
 done

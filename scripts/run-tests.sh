@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test headless (Qt's offscreen platform), first
 # in the release build and then under AddressSanitizer and UndefinedBehaviorSanitizer. Fails on any
-# failed test and when no test ran.
+# failed test and when no test ran. A failed test gets one more run (the real-desktop tests wait on
+# an X server and a window manager that a loaded machine can keep busy past a test's patience); it
+# must then pass.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 repo="$(dirname "$here")"

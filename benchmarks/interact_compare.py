@@ -228,8 +228,13 @@ class Desktop:
     QUIZ_DESIGN = (809, 572, 24)
 
     def design_offset(self, window, y):
-        title = self.title(window)
-        design = self.DESIGNS.get(title, self.QUIZ_DESIGN if title.startswith("Вопросы раздела") else None)
+        # Known by the window once met: a quiz's caption turns into its attempts after page 2.
+        designs = self.__dict__.setdefault("designs_seen", {})
+        if window not in designs:
+            title = self.title(window)
+            designs[window] = self.DESIGNS.get(
+                title, self.QUIZ_DESIGN if title.startswith("Вопросы раздела") else None)
+        design = designs[window]
         if design is None or not self.maximised(window):
             return 0, 0
         _, _, width, height = self.client_rect(window)

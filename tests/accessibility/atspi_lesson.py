@@ -15,7 +15,7 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from atspi_tree import Failure, bridge_environment, outside, start_accessibility_bus, wait_for, walk  # noqa: E402
+from atspi_tree import Failure, bridge_environment, outside, report, start_accessibility_bus, stop_program, wait_for, walk  # noqa: E402
 
 # ---- the program's own tables, read from its C++ initialisers ----
 
@@ -441,17 +441,8 @@ def inside(program, work):
     except Failure as failure:
         failures.append(str(failure))
     finally:
-        if process.poll() is None:
-            process.kill()
-            process.wait()
-        log.close()
-    if failures:
-        print("FAIL: " + "; ".join(failures), file=sys.stderr)
-        with open(os.path.join(work, "program.log")) as f:
-            sys.stderr.write(f.read()[-4000:])
-        return 1
-    print("PASS: the whole lesson over the accessibility bus")
-    return 0
+        stop_program(process, log)
+    return report(work, failures, "the whole lesson over the accessibility bus")
 
 
 def read(directory, name):

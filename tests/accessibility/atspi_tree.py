@@ -115,6 +115,24 @@ def outside(mode, program, content=None, script=__file__):
 
 # ---- inside the private session: the program and its tree ----
 
+def stop_program(process, log):
+    """Ends the program if it still runs, and closes its output."""
+    if process.poll() is None:
+        process.kill()
+        process.wait()
+    log.close()
+
+
+def report(work, failures, passed):
+    """The failures with the end of the program's output, or what passed; the run's exit status."""
+    if failures:
+        print("FAIL: " + "; ".join(failures), file=sys.stderr)
+        with open(os.path.join(work, "program.log")) as f:
+            sys.stderr.write(f.read()[-4000:])
+        return 1
+    print(f"PASS: {passed}")
+    return 0
+
 def walk(node):
     yield node
     for i in range(node.childCount):
@@ -291,17 +309,8 @@ def inside(program, work):
     except Failure as failure:
         failures.append(str(failure))
     finally:
-        if process.poll() is None:
-            process.kill()
-            process.wait()
-        log.close()
-    if failures:
-        print("FAIL: " + "; ".join(failures), file=sys.stderr)
-        with open(os.path.join(work, "program.log")) as f:
-            sys.stderr.write(f.read()[-4000:])
-        return 1
-    print("PASS: the main window and the introduction over the accessibility bus, registration through it")
-    return 0
+        stop_program(process, log)
+    return report(work, failures, "the main window and the introduction over the accessibility bus, registration through it")
 
 
 if __name__ == "__main__":

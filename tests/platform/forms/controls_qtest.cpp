@@ -250,6 +250,46 @@ private slots:
         const QFontMetrics metrics(font);
         for (QChar c : QStringLiteral("ЖЁжёЩъ№")) QVERIFY(metrics.inFont(c));
     }
+
+    // Fonts asked for again are handed out from those made before: each request still gets the
+    // font it names, and a caller that changes its copy changes no other.
+    void fontsAskedForAgainAreTheFontsNamed_data() {
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<int>("pixels");
+        QTest::addColumn<unsigned>("styles");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("weight");
+        QTest::newRow("bold 13") << "MS Sans Serif" << 13 << unsigned(fsBold) << "Liberation Sans" << int(QFont::Bold);
+        QTest::newRow("plain 13") << "MS Sans Serif" << 13 << unsigned(fsNone) << "Liberation Sans" << int(QFont::Normal);
+        QTest::newRow("bold 16") << "MS Sans Serif" << 16 << unsigned(fsBold) << "Liberation Sans" << int(QFont::Bold);
+        QTest::newRow("another face") << "Times New Roman" << 13 << unsigned(fsBold) << "Liberation Serif"
+                                      << int(QFont::Bold);
+        QTest::newRow("same face, other spelling") << "ms sans serif" << 13 << unsigned(fsItalic)
+                                                   << "Liberation Sans" << int(QFont::Normal);
+        QTest::newRow("no height") << "Arial" << 0 << unsigned(fsUnderline) << "Liberation Sans"
+                                   << int(QFont::Normal);
+    }
+
+    void fontsAskedForAgainAreTheFontsNamed() {
+        QFETCH(QString, face);
+        QFETCH(int, pixels);
+        QFETCH(unsigned, styles);
+        QFETCH(QString, family);
+        QFETCH(int, weight);
+        // Every row is asked for after the others, so that each request may meet a stored font.
+        QFont changed = MakeFont(face, pixels, styles);
+        changed.setPixelSize(40);
+        changed.setItalic(!changed.italic());
+        for (int round = 0; round < 2; ++round) {
+            const QFont font = MakeFont(face, pixels, styles);
+            QCOMPARE(font.family(), family);
+            QCOMPARE(font.pixelSize(), pixels > 0 ? pixels : 11);
+            QCOMPARE(int(font.weight()), weight);
+            QCOMPARE(font.italic(), (styles & fsItalic) != 0);
+            QCOMPARE(font.underline(), (styles & fsUnderline) != 0);
+            QCOMPARE(font.styleStrategy(), QFont::PreferAntialias);
+        }
+    }
 };
 
 int main(int argc, char** argv) {

@@ -25,12 +25,39 @@
 
 namespace ortex {
 
+namespace {
+
+// The last palette SetColour made: from which palette, with which colour. Controls built one
+// after another in the same parent start from equal palettes and mostly take the same colour (a
+// quiz page's fifteen white boxes), and then the palette made for the first is set again, a
+// copy sharing its data, instead of a new one for each.
+struct TColouredPalette {
+    QPalette From;
+    QColor Colour;
+    QPalette Made;
+    bool Valid = false;
+
+    bool Fits(const QPalette& from, const QColor& colour) const {
+        return Valid && colour == Colour && from.resolveMask() == From.resolveMask() && from == From;
+    }
+};
+
+}  // namespace
+
 void SetColour(QWidget* widget, const QColor& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    palette.setColor(QPalette::Base, colour);
-    palette.setColor(QPalette::Button, colour);
-    widget->setPalette(palette);
+    static TColouredPalette last;  // the GUI thread's
+    const QPalette& from = widget->palette();
+    if (!last.Fits(from, colour)) {
+        QPalette palette = from;
+        palette.setColor(QPalette::Window, colour);
+        palette.setColor(QPalette::Base, colour);
+        palette.setColor(QPalette::Button, colour);
+        last.From = from;
+        last.Colour = colour;
+        last.Made = palette;
+        last.Valid = true;
+    }
+    widget->setPalette(last.Made);
     widget->setAutoFillBackground(true);
 }
 

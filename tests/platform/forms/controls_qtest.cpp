@@ -251,6 +251,50 @@ private slots:
         for (QChar c : QStringLiteral("ЖЁжёЩъ№")) QVERIFY(metrics.inFont(c));
     }
 
+    // Controls coloured one after another each keep what else their own palette holds: the text
+    // colour set on them or on their parent, and which of their colours are their own.
+    void colouredControlsKeepTheRestOfTheirPalettes() {
+        QWidget form;
+        SetColour(&form, QColor(240, 240, 240));
+        auto* blueText = new QWidget(&form);
+        SetFontColour(blueText, Qt::blue);
+        auto* plain = new QWidget(&form);
+        auto* redText = new QWidget(&form);
+        SetFontColour(redText, Qt::red);
+        auto* ownBlack = new QWidget(&form);  // the palette of its siblings, its text colour its own
+        QPalette own = ownBlack->palette();
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            own.setColor(group, QPalette::WindowText, own.color(group, QPalette::WindowText));
+        ownBlack->setPalette(own);
+        auto* inBlue = new QWidget(blueText);
+        auto* green = new QWidget(&form);
+        auto* plainToo = new QWidget(&form);
+        const struct {
+            QWidget* Control;
+            QColor Colour;
+            QColor Text;
+        } steps[] = {{plain, Qt::white, Qt::black},  {ownBlack, Qt::white, Qt::black},
+                     {redText, Qt::white, Qt::red},  {inBlue, Qt::white, Qt::blue},
+                     {green, Qt::green, Qt::black},  {plainToo, Qt::white, Qt::black}};
+        for (const auto& step : steps) SetColour(step.Control, step.Colour);
+        for (const auto& step : steps) {
+            const QPalette palette = step.Control->palette();
+            for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button})
+                QCOMPARE(palette.color(role), step.Colour);
+            QCOMPARE(palette.color(QPalette::WindowText), step.Text);
+            QVERIFY(step.Control->autoFillBackground());
+        }
+        QCOMPARE(form.palette().color(QPalette::Window), QColor(240, 240, 240));
+        // A new text colour of the form reaches the controls that took theirs from it, and only them.
+        SetFontColour(&form, Qt::darkCyan);
+        QCOMPARE(plain->palette().color(QPalette::WindowText), QColor(Qt::darkCyan));
+        QCOMPARE(plainToo->palette().color(QPalette::WindowText), QColor(Qt::darkCyan));
+        QCOMPARE(green->palette().color(QPalette::WindowText), QColor(Qt::darkCyan));
+        QCOMPARE(ownBlack->palette().color(QPalette::WindowText), QColor(Qt::black));
+        QCOMPARE(redText->palette().color(QPalette::WindowText), QColor(Qt::red));
+        QCOMPARE(inBlue->palette().color(QPalette::WindowText), QColor(Qt::blue));
+    }
+
     // Fonts asked for again are handed out from those made before: each request still gets the
     // font it names, and a caller that changes its copy changes no other.
     void fontsAskedForAgainAreTheFontsNamed_data() {

@@ -252,7 +252,7 @@ private slots:
     }
 
     // Controls coloured one after another each keep what else their own palette holds: the text
-    // colour set on them or on their parent, and which of their colours are their own.
+    // colour set on them or on their parent, their background, and which colours are their own.
     void colouredControlsKeepTheRestOfTheirPalettes() {
         QWidget form;
         SetColour(&form, QColor(240, 240, 240));
@@ -293,6 +293,15 @@ private slots:
         QCOMPARE(ownBlack->palette().color(QPalette::WindowText), QColor(Qt::black));
         QCOMPARE(redText->palette().color(QPalette::WindowText), QColor(Qt::red));
         QCOMPARE(inBlue->palette().color(QPalette::WindowText), QColor(Qt::blue));
+        // The same for the text colour: each keeps its own background.
+        SetFontColour(plain, Qt::red);
+        SetFontColour(green, Qt::red);
+        QCOMPARE(plain->palette().color(QPalette::Window), QColor(Qt::white));
+        QCOMPARE(green->palette().color(QPalette::Window), QColor(Qt::green));
+        for (QWidget* control : {plain, green}) {
+            for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+                QCOMPARE(control->palette().color(role), QColor(Qt::red));
+        }
     }
 
     // Fonts asked for again are handed out from those made before: each request still gets the

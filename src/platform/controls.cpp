@@ -14,6 +14,7 @@
 #include <QStyledItemDelegate>
 #include <QValidator>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <utility>
@@ -25,21 +26,47 @@
 
 namespace ortex {
 
+namespace {
+
+// The last palette made with three of its roles given one colour: from which palette, with which
+// colour. Controls built one after another in the same parent start from equal palettes and
+// mostly take the same colour (a quiz page's fifteen white boxes), and then the palette made for
+// the first is set again, a copy sharing its data, instead of a new one for each.
+class TColouredPalette {
+public:
+    explicit TColouredPalette(std::array<QPalette::ColorRole, 3> roles) : FRoles(roles) {}
+
+    QPalette Made(const QPalette& from, const QColor& colour) {
+        if (!FValid || colour != FColour || from.resolveMask() != FFrom.resolveMask() || from != FFrom) {
+            QPalette palette = from;
+            for (QPalette::ColorRole role : FRoles) palette.setColor(role, colour);
+            FFrom = from;
+            FColour = colour;
+            FMade = palette;
+            FValid = true;
+        }
+        return FMade;
+    }
+
+private:
+    const std::array<QPalette::ColorRole, 3> FRoles;
+    QPalette FFrom;
+    QColor FColour;
+    QPalette FMade;
+    bool FValid = false;
+};
+
+}  // namespace
+
 void SetColour(QWidget* widget, const QColor& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    palette.setColor(QPalette::Base, colour);
-    palette.setColor(QPalette::Button, colour);
-    widget->setPalette(palette);
+    static TColouredPalette last({QPalette::Window, QPalette::Base, QPalette::Button});  // the GUI thread's
+    widget->setPalette(last.Made(widget->palette(), colour));
     widget->setAutoFillBackground(true);
 }
 
 void SetFontColour(QWidget* widget, const QColor& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    palette.setColor(QPalette::Text, colour);
-    palette.setColor(QPalette::ButtonText, colour);
-    widget->setPalette(palette);
+    static TColouredPalette last({QPalette::WindowText, QPalette::Text, QPalette::ButtonText});
+    widget->setPalette(last.Made(widget->palette(), colour));
 }
 
 TPanel::TPanel(QWidget* parent, const QColor& colour) : QFrame(parent) {

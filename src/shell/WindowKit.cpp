@@ -51,7 +51,10 @@ TEffectButton* MakeButton(QWidget* parent, const char* name, int left, int top, 
 
 TImage* MakeImage(QWidget* parent, const char* name, int left, int top, int width, int height,
                   const QString& resource) {
-    auto* image = Place(new TImage(), parent, name, left, top, width, height);
+    // Made in its parent, so that its font and palette are resolved once, not again on moving in.
+    auto* image = new TImage(parent);
+    image->setObjectName(QString::fromLatin1(name));
+    image->setGeometry(left, top, width, height);
     if (!resource.isEmpty()) RunGuarded([&] { image->LoadStored(resource); });
     return image;
 }

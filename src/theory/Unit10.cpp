@@ -43,11 +43,16 @@ TQuizForm::TQuizForm(const QString& objectName, TLesson& lesson, const TQuizLayo
     Panel1 = BuildPage(1, layout.Pages[0], Image1);
 }
 
-// The page's panel holds, from the bottom up: the picture, labels, boxes, "Ответ", arrow.
+// The page's panel holds, from the bottom up: the picture, labels, boxes, "Ответ", arrow. Each
+// control is made with the panel as its parent, so that it takes its font and colours from the
+// panel once, and the questions and boxes take the page's font from the panel instead of each
+// being given its own.
 TPanel* TQuizForm::BuildPage(int page, const TQuizPageLayout& layout, TImage*& image) {
     const std::string panelName = "Panel" + std::to_string(page);
-    auto* panel = Place(new TPanel(), this, panelName.c_str(), layout.Panel.x(), layout.Panel.y(),
-                        layout.Panel.width(), layout.Panel.height());
+    auto* panel = new TPanel(this);
+    panel->setObjectName(QString::fromLatin1(panelName.c_str()));
+    panel->setGeometry(layout.Panel);
+    panel->setFont(MakeFont("MS Sans Serif", 13, fsBold));
     const std::string imageName = "Image" + std::to_string(page);
     image = MakeImage(panel, imageName.c_str(), layout.Image.x(), layout.Image.y(), layout.Image.width(),
                       layout.Image.height(), ":/ui/theory_back.jpg");
@@ -56,21 +61,20 @@ TPanel* TQuizForm::BuildPage(int page, const TQuizPageLayout& layout, TImage*& i
         const bool oneLine = caption.find("\r\n") == std::string::npos;
         const int number = (page - 1) * QuizQuestionsPerPage + q + 1;
         const std::string name = "Label3DF" + std::to_string(number);
-        auto* label = Place(new TLabel3DF(), panel, name.c_str(), LabelLeft, layout.LabelTops[q], LabelWidth,
-                            oneLine ? OneLineHeight : TwoLineHeight);
-        label->setFont(MakeFont("MS Sans Serif", 13, fsBold));
+        auto* label = new TLabel3DF(panel);
+        label->setObjectName(QString::fromLatin1(name.c_str()));
+        label->setGeometry(LabelLeft, layout.LabelTops[q], LabelWidth, oneLine ? OneLineHeight : TwoLineHeight);
         label->SetTransparent(true);
         label->SetCaption(Text(caption));
         Labels[static_cast<size_t>(number - 1)] = label;
     }
     for (int box = 0; box < QuizBoxesPerPage; ++box) {
         const int number = TSectionQuiz::BoxNumber(page, box);
-        const std::string name = TSectionQuiz::BoxName(page, box);
-        auto* check = Place(new TCheckBox(), panel, name.c_str(), layout.ColumnLefts[box % 3],
-                            layout.RowTops[box / 3], NarrowestBox, BoxHeight);
+        auto* check = new TCheckBox(panel);
+        check->setObjectName(QString::fromStdString(TSectionQuiz::BoxName(page, box)));
+        check->setGeometry(layout.ColumnLefts[box % 3], layout.RowTops[box / 3], NarrowestBox, BoxHeight);
         check->setText(Text(TSectionQuiz::BoxCaption(FSection, page, box)));
         check->setTristate(TSectionQuiz::HasGrayedState(FSection, page, box));
-        check->setFont(MakeFont("MS Sans Serif", 13, fsBold));
         SetColour(check, clr::White());
         Bind(check, &QCheckBox::clicked, [this] { FormCreate(); });
         FBoxes[static_cast<size_t>(number - 1)] = check;
@@ -173,10 +177,10 @@ const TQuizLayout Form10Layout = {
 }  // namespace
 
 TForm10::TForm10(TLesson& lesson) : TQuizForm(QStringLiteral("Form10"), lesson, Form10Layout) {
-    // The boxes of this window are larger, except five long captions.
+    // The boxes of this window are larger, except five long captions, which keep the page's font.
     for (int number = 1; number <= 30; ++number) {
         const bool small = number == 3 || number == 11 || (number >= 25 && number <= 27);
-        CheckBox(number)->setFont(MakeFont("MS Sans Serif", small ? 13 : 16, fsBold));
+        if (!small) CheckBox(number)->setFont(MakeFont("MS Sans Serif", 16, fsBold));
     }
     // "RJ 45" and "RS 434" take the panel's colour instead of white.
     for (int number : {28, 29}) SetColour(CheckBox(number), Panel1->palette().color(QPalette::Window));

@@ -250,6 +250,99 @@ private slots:
         const QFontMetrics metrics(font);
         for (QChar c : QStringLiteral("ЖЁжёЩъ№")) QVERIFY(metrics.inFont(c));
     }
+
+    // Controls coloured one after another each keep what else their own palette holds: the text
+    // colour set on them or on their parent, their background, and which colours are their own.
+    void colouredControlsKeepTheRestOfTheirPalettes() {
+        QWidget form;
+        SetColour(&form, QColor(240, 240, 240));
+        auto* blueText = new QWidget(&form);
+        SetFontColour(blueText, Qt::blue);
+        auto* plain = new QWidget(&form);
+        auto* redText = new QWidget(&form);
+        SetFontColour(redText, Qt::red);
+        auto* ownBlack = new QWidget(&form);  // the palette of its siblings, its text colour its own
+        QPalette own = ownBlack->palette();
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            own.setColor(group, QPalette::WindowText, own.color(group, QPalette::WindowText));
+        ownBlack->setPalette(own);
+        auto* inBlue = new QWidget(blueText);
+        auto* green = new QWidget(&form);
+        auto* plainToo = new QWidget(&form);
+        const struct {
+            QWidget* Control;
+            QColor Colour;
+            QColor Text;
+        } steps[] = {{plain, Qt::white, Qt::black},  {ownBlack, Qt::white, Qt::black},
+                     {redText, Qt::white, Qt::red},  {inBlue, Qt::white, Qt::blue},
+                     {green, Qt::green, Qt::black},  {plainToo, Qt::white, Qt::black}};
+        for (const auto& step : steps) SetColour(step.Control, step.Colour);
+        for (const auto& step : steps) {
+            const QPalette palette = step.Control->palette();
+            for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button})
+                QCOMPARE(palette.color(role), step.Colour);
+            QCOMPARE(palette.color(QPalette::WindowText), step.Text);
+            QVERIFY(step.Control->autoFillBackground());
+        }
+        QCOMPARE(form.palette().color(QPalette::Window), QColor(240, 240, 240));
+        // A new text colour of the form reaches the controls that took theirs from it, and only them.
+        SetFontColour(&form, Qt::darkCyan);
+        QCOMPARE(plain->palette().color(QPalette::WindowText), QColor(Qt::darkCyan));
+        QCOMPARE(plainToo->palette().color(QPalette::WindowText), QColor(Qt::darkCyan));
+        QCOMPARE(green->palette().color(QPalette::WindowText), QColor(Qt::darkCyan));
+        QCOMPARE(ownBlack->palette().color(QPalette::WindowText), QColor(Qt::black));
+        QCOMPARE(redText->palette().color(QPalette::WindowText), QColor(Qt::red));
+        QCOMPARE(inBlue->palette().color(QPalette::WindowText), QColor(Qt::blue));
+        // The same for the text colour: each keeps its own background.
+        SetFontColour(plain, Qt::red);
+        SetFontColour(green, Qt::red);
+        QCOMPARE(plain->palette().color(QPalette::Window), QColor(Qt::white));
+        QCOMPARE(green->palette().color(QPalette::Window), QColor(Qt::green));
+        for (QWidget* control : {plain, green}) {
+            for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+                QCOMPARE(control->palette().color(role), QColor(Qt::red));
+        }
+    }
+
+    // Fonts asked for again are handed out from those made before: each request still gets the
+    // font it names, and a caller that changes its copy changes no other.
+    void fontsAskedForAgainAreTheFontsNamed_data() {
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<int>("pixels");
+        QTest::addColumn<unsigned>("styles");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("weight");
+        QTest::newRow("bold 13") << "MS Sans Serif" << 13 << unsigned(fsBold) << "Liberation Sans" << int(QFont::Bold);
+        QTest::newRow("plain 13") << "MS Sans Serif" << 13 << unsigned(fsNone) << "Liberation Sans" << int(QFont::Normal);
+        QTest::newRow("bold 16") << "MS Sans Serif" << 16 << unsigned(fsBold) << "Liberation Sans" << int(QFont::Bold);
+        QTest::newRow("another face") << "Times New Roman" << 13 << unsigned(fsBold) << "Liberation Serif"
+                                      << int(QFont::Bold);
+        QTest::newRow("same face, other spelling") << "ms sans serif" << 13 << unsigned(fsItalic)
+                                                   << "Liberation Sans" << int(QFont::Normal);
+        QTest::newRow("no height") << "Arial" << 0 << unsigned(fsUnderline) << "Liberation Sans"
+                                   << int(QFont::Normal);
+    }
+
+    void fontsAskedForAgainAreTheFontsNamed() {
+        QFETCH(QString, face);
+        QFETCH(int, pixels);
+        QFETCH(unsigned, styles);
+        QFETCH(QString, family);
+        QFETCH(int, weight);
+        // Every row is asked for after the others, so that each request may meet a stored font.
+        QFont changed = MakeFont(face, pixels, styles);
+        changed.setPixelSize(40);
+        changed.setItalic(!changed.italic());
+        for (int round = 0; round < 2; ++round) {
+            const QFont font = MakeFont(face, pixels, styles);
+            QCOMPARE(font.family(), family);
+            QCOMPARE(font.pixelSize(), pixels > 0 ? pixels : 11);
+            QCOMPARE(int(font.weight()), weight);
+            QCOMPARE(font.italic(), (styles & fsItalic) != 0);
+            QCOMPARE(font.underline(), (styles & fsUnderline) != 0);
+            QCOMPARE(font.styleStrategy(), QFont::PreferAntialias);
+        }
+    }
 };
 
 int main(int argc, char** argv) {

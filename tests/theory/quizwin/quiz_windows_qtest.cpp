@@ -507,6 +507,39 @@ private slots:
             }
         }
     }
+
+    // Each question and box shows the font and colours of its page as soon as the window exists:
+    // the questions and boxes in bold 13 pixels (the first quiz's boxes in 16, but for five long
+    // captions), the boxes white on the page's panel, but for the first quiz's "RJ 45" and
+    // "RS 434" in the panel's colour, and all with the window's text colour.
+    void everyQuestionAndBoxShowsItsPagesFontAndColours_data() {
+        eachGateOpensItsQuizOnPageOneWithNothingOffered_data();
+    }
+    void everyQuestionAndBoxShowsItsPagesFontAndColours() {
+        QFETCH(int, section);
+        TLessonFixture fixture;
+        TQuizForm* quiz = Quiz(fixture, section);
+        const QColor text = quiz->palette().color(QPalette::WindowText);
+        for (TLabel3DF* label : quiz->Labels) {
+            QCOMPARE(label->font().family(), QStringLiteral("Liberation Sans"));
+            QCOMPARE(label->font().pixelSize(), 13);
+            QCOMPARE(label->font().weight(), QFont::Bold);
+        }
+        for (int number = 1; number <= 30; ++number) {
+            QCheckBox* box = quiz->CheckBox(number);
+            const bool small = number == 3 || number == 11 || (number >= 25 && number <= 27);
+            const bool panelColoured = section == 1 && (number == 28 || number == 29);
+            const QColor panel = box->parentWidget()->palette().color(QPalette::Window);
+            QCOMPARE(panel, QColor(240, 240, 240));
+            QCOMPARE(box->font().family(), QStringLiteral("Liberation Sans"));
+            QCOMPARE(box->font().pixelSize(), section == 1 && !small ? 16 : 13);
+            QCOMPARE(box->font().weight(), QFont::Bold);
+            for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button})
+                QCOMPARE(box->palette().color(role), panelColoured ? panel : QColor(Qt::white));
+            QVERIFY(box->autoFillBackground());
+            QCOMPARE(box->palette().color(QPalette::WindowText), text);
+        }
+    }
 };
 
 int main(int argc, char** argv) {

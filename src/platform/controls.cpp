@@ -456,14 +456,19 @@ QCompleter* StandInCompleter() {
 // Its completer (QComboBox's own: case-insensitive inline completion of the list's items) is
 // made when the field is polished, which a window does ahead when it settles, or when the field
 // gets the focus or a key before that: nothing can be typed earlier.
+// Until the field is polished it shows nothing of its text: laying the text out measures it in
+// the field's font, which is not its final one while the window holds its font work, and is laid
+// out again in the final font when the window settles. text() gives the text all the while; the
+// field lays it out once, when polished (or when it gets the focus or a key before that).
 class TListEdit : public QLineEdit {
 public:
-    explicit TListEdit(QComboBox* list) : QLineEdit(list), FList(list) {}
+    explicit TListEdit(QComboBox* list) : QLineEdit(list), FList(list) { setEchoMode(QLineEdit::NoEcho); }
 
 protected:
     bool event(QEvent* event) override {
         switch (event->type()) {
             case QEvent::FocusIn: {
+                ShowText();
                 // Made after the field has taken the focus, so that the completer's signals are
                 // connected to the field once, as when it is there before.
                 const bool handled = QLineEdit::event(event);
@@ -473,17 +478,24 @@ protected:
             case QEvent::KeyPress:
             case QEvent::ShortcutOverride:
             case QEvent::InputMethod:
+                ShowText();
                 MakeCompleter();
                 break;
             default:
                 break;
         }
         const bool handled = QLineEdit::event(event);
-        if (event->type() == QEvent::Polish) MakeCompleter();
+        if (event->type() == QEvent::Polish) {
+            ShowText();
+            MakeCompleter();
+        }
         return handled;
     }
 
 private:
+    void ShowText() {
+        if (std::exchange(FTextHeld, false)) setEchoMode(QLineEdit::Normal);
+    }
     void MakeCompleter() {
         if (std::exchange(FCompleterMade, true) || completer() != nullptr || FList->lineEdit() != this) return;
         auto* made = new QCompleter(FList->model(), this);
@@ -494,6 +506,7 @@ private:
     }
 
     QComboBox* FList;
+    bool FTextHeld = true;
     bool FCompleterMade = false;
 };
 

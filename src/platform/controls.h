@@ -197,7 +197,8 @@ private:
 // or leaving the field with an item's text); OnChange reports every change of the text shown,
 // typed, completed or picked, so that the shown text is the one that counts. Typing completes an
 // item's text inline, case-insensitively, as QComboBox's own completer does; the completer is
-// made when the field is polished (or first gets the focus or a key).
+// made when the field is polished (or first gets the focus or a key). The field's text is
+// readable at once and laid out first when the field is polished, in the font it is shown with.
 class TComboBox : public QComboBox {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 // Controls the windows rely on: the key filter of text fields, the pick notice of drop-down
 // lists, picture areas that keep their picture on a failed load, and the font mapping.
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QCompleter>
 #include <QFontInfo>
@@ -229,6 +230,38 @@ private slots:
         QCOMPARE(made->completionColumn(), qt.completer()->completionColumn());
         QCOMPARE(made->filterMode(), qt.completer()->filterMode());
         QCOMPARE(made->modelSorting(), qt.completer()->modelSorting());
+    }
+
+    // A list given its text in a window that has not settled yet lays the text out only when
+    // polished, in its final font; the text is readable all the while, and the field shows it as
+    // a field given its text in a shown window does.
+    void comboBoxLaysItsTextOutWhenPolished() {
+        TForm form(QStringLiteral("Form4"));
+        form.resize(300, 100);
+        const auto make = [&](int top) {
+            auto* list = Place(new TComboBox(), &form, "List", 8, top, 113, 24);
+            list->setFont(MakeFont("Arial", 13, fsBold));
+            list->AddItemsUnpicked({QStringLiteral("1 кГц"), QStringLiteral("2 кГц")});
+            return list;
+        };
+        TComboBox* early = make(8);
+        TComboBox* late = make(48);
+        const QString text = QStringLiteral("Частота");
+        early->SetText(text);
+        QCOMPARE(early->Text(), text);
+        QCOMPARE(early->lineEdit()->text(), text);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(early);
+        QVERIFY(accessible != nullptr);
+        QCOMPARE(accessible->text(QAccessible::Value), text);
+        // Qt would lay it out at once, in the font the field has before the window settles.
+        QCOMPARE(early->lineEdit()->displayText(), QString());
+        form.SettleFonts();
+        QCOMPARE(early->lineEdit()->displayText(), text);
+        QCOMPARE(early->lineEdit()->echoMode(), QLineEdit::Normal);
+        form.show();
+        late->SetText(text);
+        QCOMPARE(early->lineEdit()->cursorPosition(), late->lineEdit()->cursorPosition());
+        QCOMPARE(early->grab().toImage(), late->grab().toImage());
     }
 
     void pictureAreaKeepsItsPictureWhenALoadFails() {

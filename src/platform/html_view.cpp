@@ -245,16 +245,22 @@ THtmlView::THtmlView(QWidget* parent) : QTextBrowser(parent) {
 // nor the view's scroll bars, which keep the program's own colours. Disabled, as it is while
 // its window is blocked by another, the view looks as it does enabled.
 void THtmlView::KeepPageColours() {
+    // Built once for the program's palette, and again only if that changes.
+    static qint64 builtFor = -1;
+    static QPalette palette;
     const QPalette program = QApplication::palette();
-    QPalette palette;
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        const QPalette::ColorGroup from = group == QPalette::Disabled ? QPalette::Active : group;
-        for (int role = 0; role < QPalette::NColorRoles; ++role) {
-            const auto colourRole = static_cast<QPalette::ColorRole>(role);
-            palette.setColor(group, colourRole, program.color(from, colourRole));
+    if (program.cacheKey() != builtFor) {
+        palette = QPalette();
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            const QPalette::ColorGroup from = group == QPalette::Disabled ? QPalette::Active : group;
+            for (int role = 0; role < QPalette::NColorRoles; ++role) {
+                const auto colourRole = static_cast<QPalette::ColorRole>(role);
+                palette.setColor(group, colourRole, program.color(from, colourRole));
+            }
+            palette.setColor(group, QPalette::Base, Qt::white);
+            palette.setColor(group, QPalette::Text, Qt::black);
         }
-        palette.setColor(group, QPalette::Base, Qt::white);
-        palette.setColor(group, QPalette::Text, Qt::black);
+        builtFor = program.cacheKey();
     }
     setPalette(palette);
     viewport()->setBackgroundRole(QPalette::Base);

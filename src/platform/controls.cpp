@@ -1,6 +1,8 @@
 // Small controls and helpers that the windows are built from.
 #include "platform/controls.h"
 
+#include <QCompleter>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
@@ -9,6 +11,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QStyleOptionGroupBox>
 #include <QStylePainter>
 #include <QStyledItemDelegate>
@@ -465,13 +468,86 @@ void TEdit::hideEvent(QHideEvent* event) {
         Qt::QueuedConnection);
 }
 
+namespace {
+
+// The completer a list's field holds while QComboBox takes the field: QComboBox gives a field
+// without one a completer of its own on the list's items, which costs more than the rest of the
+// list. One for every list, taken back from the field at once; it never completes anything.
+QCompleter* StandInCompleter() {
+    static QPointer<QCompleter> standIn;
+    if (standIn.isNull()) standIn = new QCompleter(QCoreApplication::instance());
+    return standIn.data();
+}
+
+// A list's edit field.
+// Its completer (QComboBox's own: case-insensitive inline completion of the list's items) is
+// made when the field is polished, which a window does ahead when it settles, or when the field
+// gets the focus or a key before that: nothing can be typed earlier.
+// Until the field is polished it shows nothing of its text: laying the text out measures it in
+// the field's font, which is not its final one while the window holds its font work, and is laid
+// out again in the final font when the window settles. text() gives the text all the while; the
+// field lays it out once, when polished (or when it gets the focus or a key before that).
+class TListEdit : public QLineEdit {
+public:
+    explicit TListEdit(QComboBox* list) : QLineEdit(list), FList(list) { setEchoMode(QLineEdit::NoEcho); }
+
+protected:
+    bool event(QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::FocusIn: {
+                ShowText();
+                // Made after the field has taken the focus, so that the completer's signals are
+                // connected to the field once, as when it is there before.
+                const bool handled = QLineEdit::event(event);
+                MakeCompleter();
+                return handled;
+            }
+            case QEvent::KeyPress:
+            case QEvent::ShortcutOverride:
+            case QEvent::InputMethod:
+                ShowText();
+                MakeCompleter();
+                break;
+            default:
+                break;
+        }
+        const bool handled = QLineEdit::event(event);
+        if (event->type() == QEvent::Polish) {
+            ShowText();
+            MakeCompleter();
+        }
+        return handled;
+    }
+
+private:
+    void ShowText() {
+        if (std::exchange(FTextHeld, false)) setEchoMode(QLineEdit::Normal);
+    }
+    void MakeCompleter() {
+        if (std::exchange(FCompleterMade, true) || completer() != nullptr || FList->lineEdit() != this) return;
+        auto* made = new QCompleter(FList->model(), this);
+        made->setCaseSensitivity(Qt::CaseInsensitive);
+        made->setCompletionMode(QCompleter::InlineCompletion);
+        made->setCompletionColumn(FList->modelColumn());
+        FList->setCompleter(made);
+    }
+
+    QComboBox* FList;
+    bool FTextHeld = true;
+    bool FCompleterMade = false;
+};
+
+}  // namespace
+
 TComboBox::TComboBox(QWidget* parent) : QComboBox(parent) {
     // QComboBox answers the edit field's editingFinished by activating the item whose text the
     // field holds. Slots run in the order they were connected, so the two counters around the
     // list's own connection (made by setLineEdit) mark exactly that activation.
-    auto* edit = new QLineEdit(this);
+    auto* edit = new TListEdit(this);
     connect(edit, &QLineEdit::editingFinished, this, [this] { ++FEditingFinished; });
+    edit->setCompleter(StandInCompleter());
     setLineEdit(edit);
+    edit->setCompleter(nullptr);
     connect(edit, &QLineEdit::editingFinished, this, [this] { --FEditingFinished; });
     setInsertPolicy(QComboBox::NoInsert);
     // activated: a pick (mouse, keys), after the edit text has been set; or the typed text.

@@ -195,7 +195,10 @@ private:
 // list, the arrow keys on the closed one) after its text has been replaced by the picked item.
 // Typing into its edit field is no pick, even where Qt would report the typed text as one (Enter
 // or leaving the field with an item's text); OnChange reports every change of the text shown,
-// typed, completed or picked, so that the shown text is the one that counts.
+// typed, completed or picked, so that the shown text is the one that counts. Typing completes an
+// item's text inline, case-insensitively, as QComboBox's own completer does; the completer is
+// made when the field is polished (or first gets the focus or a key). The field's text is
+// readable at once and laid out first when the field is polished, in the font it is shown with.
 class TComboBox : public QComboBox {
     Q_OBJECT
 public:

@@ -245,16 +245,22 @@ THtmlView::THtmlView(QWidget* parent) : QTextBrowser(parent) {
 // nor the view's scroll bars, which keep the program's own colours. Disabled, as it is while
 // its window is blocked by another, the view looks as it does enabled.
 void THtmlView::KeepPageColours() {
+    // Built once for the program's palette, and again only if that changes.
+    static qint64 builtFor = -1;
+    static QPalette palette;
     const QPalette program = QApplication::palette();
-    QPalette palette;
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        const QPalette::ColorGroup from = group == QPalette::Disabled ? QPalette::Active : group;
-        for (int role = 0; role < QPalette::NColorRoles; ++role) {
-            const auto colourRole = static_cast<QPalette::ColorRole>(role);
-            palette.setColor(group, colourRole, program.color(from, colourRole));
+    if (program.cacheKey() != builtFor) {
+        palette = QPalette();
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            const QPalette::ColorGroup from = group == QPalette::Disabled ? QPalette::Active : group;
+            for (int role = 0; role < QPalette::NColorRoles; ++role) {
+                const auto colourRole = static_cast<QPalette::ColorRole>(role);
+                palette.setColor(group, colourRole, program.color(from, colourRole));
+            }
+            palette.setColor(group, QPalette::Base, Qt::white);
+            palette.setColor(group, QPalette::Text, Qt::black);
         }
-        palette.setColor(group, QPalette::Base, Qt::white);
-        palette.setColor(group, QPalette::Text, Qt::black);
+        builtFor = program.cacheKey();
     }
     setPalette(palette);
     viewport()->setBackgroundRole(QPalette::Base);
@@ -265,26 +271,23 @@ void THtmlView::Navigate(const std::string& path) { Load(path, false); }
 
 void THtmlView::NavigateLater(const std::string& path) { Load(path, true); }
 
+THtmlView::TPage THtmlView::Judge(const std::string& bytes, const std::string& path) {
+    const QString page = QString::fromStdString(DecodeHtmlPage(bytes));
+    if (!Fits(Shape(page))) return {ErrorPage(path, rfTooComplex), QUrl(), true};
+    // The page arrives as decoded text, so a charset declaration inside it has nothing left to
+    // decide; pictures and style sheets are looked up beside the page.
+    const QString dir = QFileInfo(QString::fromStdString(path)).absolutePath();
+    return {page, QUrl::fromLocalFile(dir + QLatin1Char('/')), false};
+}
+
 void THtmlView::Load(const std::string& path, bool later) {
     FCurrentFile = path;
-    const TFileBytes file = ReadFileBytes(path, MaxPageBytes);
-    const std::optional<std::string>& bytes = file.Bytes;
-    if (!bytes) {
+    TFileBytes file = ReadFileBytes(path, MaxPageBytes);
+    if (!file.Bytes) {
         FErrorPage = true;
         ShowPage(ErrorPage(path, file.TooLarge ? rfTooLarge : rfUnreadable), QUrl());
         return;
     }
-    const QString page = QString::fromStdString(DecodeHtmlPage(*bytes));
-    if (!Fits(Shape(page))) {
-        FErrorPage = true;
-        ShowPage(ErrorPage(path, rfTooComplex), QUrl());
-        return;
-    }
-    FErrorPage = false;
-    // The page arrives as decoded text, so a charset declaration inside it has nothing left to
-    // decide; pictures and style sheets are looked up beside the page.
-    const QString dir = QFileInfo(QString::fromStdString(path)).absolutePath();
-    const QUrl base = QUrl::fromLocalFile(dir + QLatin1Char('/'));
     // Only a view never polished nor laid out leaves its page for later: any other would lay it
     // out now. A screen reader that is active may read the view at any moment: it gets it now.
     if (later && !QAccessible::isActive() && !testAttribute(Qt::WA_WState_Polished) &&
@@ -296,18 +299,35 @@ void THtmlView::Load(const std::string& path, bool later) {
             return true;
         }();
         (void)installed;
-        FPending = TPendingPage{page, base};
+        FErrorPage = false;
+        FPending = TPendingPage{std::move(*file.Bytes), {}};
         return;
     }
-    ShowPage(page, base);
+    const TPage page = Judge(*file.Bytes, path);
+    FErrorPage = page.Error;
+    ShowPage(page.Html, page.Base);
+}
+
+void THtmlView::JudgePendingPage() const {
+    if (!FPending || FPending->Page) return;
+    auto* self = const_cast<THtmlView*>(this);
+    self->FPending->Page = Judge(FPending->Bytes, FCurrentFile);
+    self->FPending->Bytes = std::string();
+    self->FErrorPage = FPending->Page->Error;
+}
+
+bool THtmlView::ShowsErrorPage() const {
+    JudgePendingPage();
+    return FErrorPage;
 }
 
 void THtmlView::ParsePendingPage() const {
     if (!FPending) return;
+    JudgePendingPage();
     auto* self = const_cast<THtmlView*>(this);
-    const TPendingPage pending = std::move(*self->FPending);
+    const TPage page = std::move(*self->FPending->Page);
     self->FPending.reset();
-    self->ShowPage(pending.Html, pending.Base);
+    self->ShowPage(page.Html, page.Base);
 }
 
 QTextDocument* THtmlView::document() const {
@@ -438,7 +458,7 @@ void THtmlView::doSetSource(const QUrl& name, QTextDocument::ResourceType type) 
     if (!path || !IsPageFile(*path)) return;
     const QString current = QDir::cleanPath(QFileInfo(QString::fromStdString(FCurrentFile)).absoluteFilePath());
     // A link to an anchor of the page shown only scrolls; any other local page link reads the file.
-    if (*path != current || FErrorPage || fragment.isEmpty()) Navigate(path->toStdString());
+    if (*path != current || ShowsErrorPage() || fragment.isEmpty()) Navigate(path->toStdString());
     if (!fragment.isEmpty()) scrollToAnchor(fragment);
 }
 

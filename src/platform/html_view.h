@@ -55,11 +55,12 @@ public:
     static bool Fits(const THtmlShape& shape);
 
     void Navigate(const std::string& path);
-    // The same for a view that has never been shown: the file is read and judged now (the error
-    // page, CurrentFile and ShowsErrorPage are as Navigate leaves them), but the page is parsed
+    // The same for a view that has never been shown: the file is read now (CurrentFile and
+    // ShowsErrorPage answer as Navigate leaves them), but the page is decoded, judged and parsed
     // only when the view is first polished, shown or laid out ahead, when its document or text
-    // is read through the view, or when a screen reader asks for it. While a screen reader is
-    // active, and for a view that has been shown, it is Navigate.
+    // is read through the view, or when a screen reader asks for it (asked whether it shows the
+    // error page, the view decodes and judges the page, and parses it later all the same). While
+    // a screen reader is active, and for a view that has been shown, it is Navigate.
     void NavigateLater(const std::string& path);
     // The view's document, its parsed page; hides QTextEdit's own so that a page left for later
     // is parsed before anyone reads it.
@@ -71,7 +72,7 @@ public:
     // The file last given to Navigate (or reached through a local link).
     const std::string& CurrentFile() const { return FCurrentFile; }
     // True while the error page is shown.
-    bool ShowsErrorPage() const { return FErrorPage; }
+    bool ShowsErrorPage() const;
     // Lays the page of a view that has never been shown out now, at the width it is shown at
     // (the width without the scroll bars it needs), as its first showing would: that showing
     // then finds it laid out and only draws it. Nothing for a view that has been shown or whose
@@ -89,6 +90,17 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // A page to show: the decoded page with the URL its pictures are looked up against, or the
+    // error page for one whose shape is past the limits.
+    struct TPage {
+        QString Html;
+        QUrl Base;
+        bool Error = false;
+    };
+    static TPage Judge(const std::string& bytes, const std::string& path);
+    // Decodes and judges the bytes of a page left for later; nothing when there is none or it
+    // has been judged.
+    void JudgePendingPage() const;
     void KeepPageColours();
     void ShowPage(const QString& html, const QUrl& base);
     void Load(const std::string& path, bool later);
@@ -97,10 +109,11 @@ private:
     std::string FCurrentFile;
     bool FErrorPage = false;
     bool FSettingWidth = false;  // ShowPage is giving the page its width
-    // A page read in and judged, parsed when first needed (NavigateLater).
+    // A page read in, decoded and judged when first needed, and parsed then or later
+    // (NavigateLater).
     struct TPendingPage {
-        QString Html;
-        QUrl Base;
+        std::string Bytes;         // as read, until judged
+        std::optional<TPage> Page;  // once judged
     };
     std::optional<TPendingPage> FPending;
 };

@@ -73,24 +73,36 @@ void TForm8::SetResultTexts(const QString& first, const QString& second) {
     Label2->SetCaption(second);
 }
 
+namespace {
+
+// Shows or hides a control of the dialog. A control that is not hidden is left alone: it shows
+// with the dialog, or is shown already. Qt's show() of a control in a dialog never shown would
+// polish it and size a label to its text at once, measuring it before the dialog settles and
+// sizes its labels in their final fonts.
+void SetShown(QWidget* control, bool shown) {
+    if (control->isHidden() == shown) control->setVisible(shown);
+}
+
+}  // namespace
+
 void TForm8::ShowResultView() {
-    Label3DF1->hide();
-    EffectButton1->hide();
-    EffectButton4->hide();
-    Label1->show();
-    Label2->show();
-    EffectButton2->show();
-    EffectButton3->setVisible(!FResultsWritten);
+    SetShown(Label3DF1, false);
+    SetShown(EffectButton1, false);
+    SetShown(EffectButton4, false);
+    SetShown(Label1, true);
+    SetShown(Label2, true);
+    SetShown(EffectButton2, true);
+    SetShown(EffectButton3, !FResultsWritten);
 }
 
 void TForm8::ShowConfirmView() {
-    Label1->hide();
-    Label2->hide();
-    EffectButton2->hide();
-    EffectButton3->hide();
-    EffectButton1->show();
-    EffectButton4->show();
-    Label3DF1->show();
+    SetShown(Label1, false);
+    SetShown(Label2, false);
+    SetShown(EffectButton2, false);
+    SetShown(EffectButton3, false);
+    SetShown(EffectButton1, true);
+    SetShown(EffectButton4, true);
+    SetShown(Label3DF1, true);
     // The write can be made only once: a second Enter after "В файл" declines rather than writes.
     EffectButton4->setFocus();
 }

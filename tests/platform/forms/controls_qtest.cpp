@@ -1,7 +1,9 @@
 // Controls the windows rely on: the key filter of text fields, the pick notice of drop-down
 // lists, picture areas that keep their picture on a failed load, and the font mapping.
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
+#include <QCompleter>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QFrame>
@@ -13,6 +15,7 @@
 #include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/fonts.h"
+#include "platform/form.h"
 #include "platform/message_boxes.h"
 #include "platform/pictures/picture_writers.h"
 
@@ -160,6 +163,105 @@ private slots:
         for (int row = 0; row < combo.count(); ++row)
             QCOMPARE(view->visualRect(combo.model()->index(row, 0)).height(), height);
         combo.hidePopup();
+    }
+
+    // Typing into the field completes an item's text inline as an editable QComboBox does with
+    // its own completer: the same text, selection and cursor, and the same item taken by Enter.
+    void comboBoxCompletesTypedTextAsQComboBox_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("focused");
+        QTest::newRow("first of two") << QStringLiteral("1") << true;
+        QTest::newRow("longer prefix") << QStringLiteral("10") << true;
+        QTest::newRow("other case") << QStringLiteral("lE") << true;
+        QTest::newRow("no item") << QStringLiteral("7") << true;
+        QTest::newRow("keys to an unfocused field") << QStringLiteral("le") << false;
+    }
+
+    void comboBoxCompletesTypedTextAsQComboBox() {
+        QFETCH(QString, typed);
+        QFETCH(bool, focused);
+        QWidget window;
+        QLineEdit elsewhere(&window);
+        TComboBox ours(&window);
+        QComboBox qt(&window);
+        qt.setEditable(true);
+        qt.setInsertPolicy(QComboBox::NoInsert);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        // What the field shows after the keys, and the item Enter takes then.
+        const auto type = [&](QComboBox& combo) {
+            combo.addItems({QStringLiteral("1 кГц"), QStringLiteral("10 кГц"), QStringLiteral("Level 2")});
+            combo.setCurrentIndex(-1);
+            QWidget* target = &combo;
+            if (focused) {
+                combo.setFocus();
+            } else {
+                elsewhere.setFocus();
+                target = combo.lineEdit();
+            }
+            QTest::keyClicks(target, typed);
+            const QLineEdit* edit = combo.lineEdit();
+            const QStringList shown = {edit->text(), edit->selectedText(), QString::number(edit->cursorPosition())};
+            QTest::keyClick(target, Qt::Key_Return);
+            return std::make_pair(shown, combo.currentIndex());
+        };
+        const auto expected = type(qt);
+        QCOMPARE(type(ours), expected);
+        if (typed == QStringLiteral("1")) QCOMPARE(expected.first, (QStringList{"1 кГц", " кГц", "1"}));
+    }
+
+    // The completer is Qt's own, made when the field is polished, not when the list is built: a
+    // list in a window that has not settled has none yet.
+    void comboBoxMakesQtsCompleterWhenPolished() {
+        TForm form(QStringLiteral("Form4"));
+        auto* ours = new TComboBox(&form);
+        ours->addItems({QStringLiteral("1 кГц"), QStringLiteral("2 кГц")});
+        QComboBox qt;
+        qt.setEditable(true);
+        QVERIFY(ours->completer() == nullptr);
+        form.SettleFonts();
+        const QCompleter* made = ours->completer();
+        QVERIFY(made != nullptr);
+        QCOMPARE(made->model(), ours->model());
+        QCOMPARE(made->widget(), ours);
+        QCOMPARE(made->caseSensitivity(), qt.completer()->caseSensitivity());
+        QCOMPARE(made->completionMode(), qt.completer()->completionMode());
+        QCOMPARE(made->completionColumn(), qt.completer()->completionColumn());
+        QCOMPARE(made->filterMode(), qt.completer()->filterMode());
+        QCOMPARE(made->modelSorting(), qt.completer()->modelSorting());
+    }
+
+    // A list given its text in a window that has not settled yet lays the text out only when
+    // polished, in its final font; the text is readable all the while, and the field shows it as
+    // a field given its text in a shown window does.
+    void comboBoxLaysItsTextOutWhenPolished() {
+        TForm form(QStringLiteral("Form4"));
+        form.resize(300, 100);
+        const auto make = [&](int top) {
+            auto* list = Place(new TComboBox(), &form, "List", 8, top, 113, 24);
+            list->setFont(MakeFont("Arial", 13, fsBold));
+            list->AddItemsUnpicked({QStringLiteral("1 кГц"), QStringLiteral("2 кГц")});
+            return list;
+        };
+        TComboBox* early = make(8);
+        TComboBox* late = make(48);
+        const QString text = QStringLiteral("Частота");
+        early->SetText(text);
+        QCOMPARE(early->Text(), text);
+        QCOMPARE(early->lineEdit()->text(), text);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(early);
+        QVERIFY(accessible != nullptr);
+        QCOMPARE(accessible->text(QAccessible::Value), text);
+        // Qt would lay it out at once, in the font the field has before the window settles.
+        QCOMPARE(early->lineEdit()->displayText(), QString());
+        form.SettleFonts();
+        QCOMPARE(early->lineEdit()->displayText(), text);
+        QCOMPARE(early->lineEdit()->echoMode(), QLineEdit::Normal);
+        form.show();
+        late->SetText(text);
+        QCOMPARE(early->lineEdit()->cursorPosition(), late->lineEdit()->cursorPosition());
+        QCOMPARE(early->grab().toImage(), late->grab().toImage());
     }
 
     void pictureAreaKeepsItsPictureWhenALoadFails() {

@@ -102,6 +102,24 @@ private slots:
                  qPrintable(QString::number(panelColoured) + " of " +
                             QString::number(image.width() * image.height()) + " pixels in the panel's black"));
     }
+
+    // A view made after the program's colours changed takes the new ones, beside the page's own
+    // white and black.
+    void viewsTakeTheProgramsColoursOfTheirMaking() {
+        const QPalette before = QApplication::palette();
+        THtmlView first;
+        QPalette changed = before;
+        changed.setColor(QPalette::Highlight, QColor(10, 200, 30));
+        QApplication::setPalette(changed);
+        THtmlView second;
+        QApplication::setPalette(before);
+        QCOMPARE(first.palette().color(QPalette::Highlight), before.color(QPalette::Highlight));
+        QCOMPARE(second.palette().color(QPalette::Highlight), QColor(10, 200, 30));
+        for (const THtmlView* view : {&first, &second}) {
+            QCOMPARE(view->palette().color(QPalette::Base), QColor(Qt::white));
+            QCOMPARE(view->palette().color(QPalette::Disabled, QPalette::Text), QColor(Qt::black));
+        }
+    }
 };
 
 QTEST_MAIN(THtmlBackgroundTest)

@@ -333,6 +333,35 @@ private slots:
         replaced.LayOutAhead();
         QVERIFY(replaced.toPlainText().contains(path));
     }
+
+    // Asked whether it shows the error page, a view with a page left for later judges the page
+    // as the load would have and answers, and parses the page (or its error page) only later.
+    void aPageLeftForLaterIsJudgedWhenAskedAndParsedLater_data() {
+        QTest::addColumn<QByteArray>("markup");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("code page 1251") << QByteArray("<html><body><p>\xcf\xf0\xe8\xe2\xe5\xf2</p></body></html>")
+                                        << false << QStringLiteral("Привет");
+        QTest::newRow("a word longer than a page") << "<p>" + QByteArray(THtmlView::MaxWord + 1, 'x') + "</p>"
+                                                   << true << QStringLiteral("слишком сложен");
+    }
+    void aPageLeftForLaterIsJudgedWhenAskedAndParsedLater() {
+        QFETCH(QByteArray, markup);
+        QFETCH(bool, refused);
+        QFETCH(QString, shown);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("page.htm"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(markup) == markup.size());
+        file.close();
+        THtmlView view;
+        view.NavigateLater(path.toStdString());
+        QCOMPARE(view.ShowsErrorPage(), refused);
+        QVERIFY(Unparsed(&view));
+        view.LayOutAhead();
+        QVERIFY(view.toPlainText().contains(shown));
+        QCOMPARE(view.ShowsErrorPage(), refused);
+    }
 };
 
 QTEST_MAIN(THtmlLayoutTest)

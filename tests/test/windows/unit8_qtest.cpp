@@ -53,6 +53,27 @@ private slots:
             QVERIFY2(same(x, shot.height() - 1), qPrintable(QString::number(x)));
     }
 
+    // The counts shown at the dialog's creation wait, unpolished and unmeasured, until the
+    // dialog settles (Qt's show() of a control in a hidden window would polish it and size a
+    // label to its text at once), and are as large as their text when the dialog opens.
+    void theCountsAreMeasuredWhenTheDialogSettles() {
+        TLessonFixture lesson;
+        TForm8* dialog = lesson.Lesson->Form8;
+        QVERIFY(!dialog->FontsSettled());
+        for (TLabel* count : {dialog->Label1, dialog->Label2}) {
+            QVERIFY(!count->isHidden());
+            QVERIFY(!count->testAttribute(Qt::WA_WState_Polished));
+            QVERIFY(count->size() != count->sizeHint());
+        }
+        dialog->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        for (TLabel* count : {dialog->Label1, dialog->Label2}) {
+            QVERIFY(count->isVisible());
+            QCOMPARE(count->size(), QFontMetrics(count->font()).size(0, count->text()));
+        }
+        dialog->Close();
+    }
+
     // The band of quotes along the top shows whole quotes: none runs into the dialog's right
     // edge, where its letters (bright green or red on the dark band) would be cut off.
     void theQuoteBandEndsInWholeQuotes() {

@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTimer>
 #include <QWidget>
@@ -104,6 +105,20 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+};
+
+// A box of several lines of plain text. Its text is laid out in its font only once it is
+// polished: text put in before that is in its document, readable at once (toPlainText), and laid
+// out, once, when the box is polished, in the font it has by then (which a form not shown yet
+// holds until its first showing: TForm::SettleFonts). Until then its lines have no place on the
+// box (the document's layout answers an empty rectangle for a block).
+class TMemo : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit TMemo(QWidget* parent = nullptr);
+
+protected:
+    bool event(QEvent* event) override;
 };
 
 // A picture area: draws its picture unscaled from its top-left corner, clipped to its area.

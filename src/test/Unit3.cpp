@@ -47,7 +47,7 @@ TForm3::TForm3(TLesson& lesson)
     SetFontColour(GroupBox1, clr::Maroon());
     GroupBox1->setFont(MakeFont("Arial Black", 19, fsBold));
 
-    Memo1 = Place(new QPlainTextEdit(), GroupBox1, "Memo1", 0, 24, 609, 129);
+    Memo1 = Place(new TMemo(), GroupBox1, "Memo1", 0, 24, 609, 129);
     Memo1->setPlainText("Memo1");
     // The question is only read: it takes no keys and shows no text cursor.
     Memo1->setReadOnly(true);

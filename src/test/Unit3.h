@@ -2,8 +2,6 @@
 // and the bar of the question's time.
 #pragma once
 
-#include <QGroupBox>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <cstdint>
@@ -37,7 +35,7 @@ public:
 
     TPanel* Panel1;
     QGroupBox* GroupBox1;
-    QPlainTextEdit* Memo1;
+    TMemo* Memo1;
     QRadioButton* RadioButton1;
     QRadioButton* RadioButton2;
     QRadioButton* RadioButton3;

@@ -122,6 +122,26 @@ void TLabel::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) FitToText();
 }
 
+bool TGroupBox::event(QEvent* event) {
+    const bool handled = QGroupBox::event(event);
+    // The frame was worked out without the caption until now: it is worked out again as a new
+    // style would have it, with the caption in the font the box has now.
+    if (event->type() == QEvent::Polish && !title().isEmpty()) {
+        QEvent change(QEvent::StyleChange);
+        QGroupBox::changeEvent(&change);
+    }
+    return handled;
+}
+
+void TGroupBox::initStyleOption(QStyleOptionGroupBox* option) const {
+    QGroupBox::initStyleOption(option);
+    // Without a caption the style measures no text for the frame.
+    if (!testAttribute(Qt::WA_WState_Polished)) {
+        option->text.clear();
+        option->subControls &= ~QStyle::SC_GroupBoxLabel;
+    }
+}
+
 namespace {
 
 // The layout of plain text that lays out nothing while held: the changes meanwhile are laid out

@@ -41,7 +41,7 @@ TForm3::TForm3(TLesson& lesson)
     setFixedSize(609, 393);
 
     Panel1 = Place(new TPanel(nullptr, clr::BtnShadow()), this, "Panel1", 0, 0, 609, 393);
-    GroupBox1 = Place(new QGroupBox(), Panel1, "GroupBox1", 0, 0, 609, 169);
+    GroupBox1 = Place(new TGroupBox(), Panel1, "GroupBox1", 0, 0, 609, 169);
     GroupBox1->setTitle("Вопрос");
     SetColour(GroupBox1, clr::MoneyGreen());
     SetFontColour(GroupBox1, clr::Maroon());

@@ -34,7 +34,7 @@ public:
     const TTestBank& Bank() const { return FBank; }
 
     TPanel* Panel1;
-    QGroupBox* GroupBox1;
+    TGroupBox* GroupBox1;
     TMemo* Memo1;
     QRadioButton* RadioButton1;
     QRadioButton* RadioButton2;

@@ -134,6 +134,38 @@ private slots:
         QCOMPARE(DifferingPixels(Shot(memo->viewport()), Shot(f.Qt.Text->viewport())), 0);
     }
 
+    void groupBoxFramesItsCaptionWhenSettled_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("later");
+        QTest::newRow("caption, then another") << "Вопрос"
+                                               << "1";
+        QTest::newRow("caption, then none") << "Вопрос" << "";
+        QTest::newRow("none, then a caption") << "" << "15";
+    }
+
+    void groupBoxFramesItsCaptionWhenSettled() {
+        QFETCH(QString, title);
+        QFETCH(QString, later);
+        TFixture f(title, QStringLiteral("Memo1"));
+        TGroupBox* box = f.Held.GroupBox;
+        // The caption is there at once, for the program and for screen readers; Qt fits the frame
+        // to it at once, the box of a form not shown yet keeps the frame of a box without one.
+        QCOMPARE(box->title(), title);
+        QCOMPARE(QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name), title);
+        if (!title.isEmpty()) QVERIFY(box->contentsMargins().top() < f.Qt.GroupBox->contentsMargins().top());
+
+        f.Form.SettleFonts();
+        f.Plain.show();
+        QCOMPARE(box->contentsMargins(), f.Qt.GroupBox->contentsMargins());
+        f.Form.show();
+        QCOMPARE(DifferingPixels(Shot(box), Shot(f.Qt.GroupBox)), 0);
+
+        box->setTitle(later);
+        f.Qt.GroupBox->setTitle(later);
+        QCOMPARE(box->contentsMargins(), f.Qt.GroupBox->contentsMargins());
+        QCOMPARE(DifferingPixels(Shot(box), Shot(f.Qt.GroupBox)), 0);
+    }
+
     // A memo outside a form lays its text out once polished, in the first pass of the event loop
     // as Qt polishes new controls, or when shown.
     void memoOutsideAFormLaysOutWhenPolished() {

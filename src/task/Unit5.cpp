@@ -15,9 +15,9 @@ namespace ortex {
 
 namespace {
 
-QGroupBox* MakeGroup(QWidget* parent, const char* name, int left, int top, int width, int height,
+TGroupBox* MakeGroup(QWidget* parent, const char* name, int left, int top, int width, int height,
                      const QString& caption) {
-    auto* box = Place(new QGroupBox(), parent, name, left, top, width, height);
+    auto* box = Place(new TGroupBox(), parent, name, left, top, width, height);
     box->setTitle(caption);
     SetColour(box, clr::SkyBlue());
     box->setFont(MakeFont("Times New Roman", 13, fsBold));
@@ -39,7 +39,7 @@ TLabel* MakeText(QWidget* parent, const char* name, int left, int top, const QSt
 
 // The seven module boxes in their screen rows; the chassis box is wider and grey.
 struct TModuleRow {
-    QGroupBox* TForm5::*Box;
+    TGroupBox* TForm5::*Box;
     TEdit* TForm5::*Edit;
     TLabel* TForm5::*Unit;
     const char* BoxName;

@@ -25,14 +25,13 @@ TGroupBox* MakeGroup(QWidget* parent, const char* name, int left, int top, int w
     return box;
 }
 
-// A transparent label that takes the size of its text.
+// A transparent label that takes the size of its text, in the navy of the box it stands in.
 TLabel* MakeText(QWidget* parent, const char* name, int left, int top, const QString& text,
                  const QFont& font) {
     auto* label = new TLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
     label->move(left, top);
     label->setFont(font);
-    SetFontColour(label, clr::Navy());
     label->SetCaption(text);
     return label;
 }

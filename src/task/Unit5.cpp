@@ -102,8 +102,8 @@ TForm5::TForm5(TLesson& lesson)
                           chassis ? 129 : 121, 65);
         box->setTitle(QString::fromUtf8(row.Caption));
         box->setFont(moduleFont);
+        // Its texts, and its entry's, take the navy of the area box.
         SetColour(box, chassis ? clr::Menu() : clr::HighlightText());
-        SetFontColour(box, clr::Navy());
         this->*row.Box = box;
         this->*row.Edit = Place(new TEdit(), box, row.EditName, 8, 24, 49, 27);
         (this->*row.Edit)->setFont(moduleFont);

@@ -1,4 +1,5 @@
-// Every text of the task window, captions, labels and the loads drawn, is navy, as designed.
+// Every text of the task window, captions, labels, the loads drawn and the counts typed, is navy,
+// as designed.
 #include <QtTest>
 
 #include "lesson_fixture.h"
@@ -23,6 +24,10 @@ private slots:
         QVERIFY(texts.size() >= 24);
         for (QWidget* text : texts) {
             QVERIFY2(text->palette().color(QPalette::WindowText) == clr::Navy(), qPrintable(text->objectName()));
+        }
+        for (TEdit* entry : task->findChildren<TEdit*>()) {
+            QVERIFY2(entry->palette().color(QPalette::Text) == clr::Navy(), qPrintable(entry->objectName()));
+            QCOMPARE(entry->palette().color(QPalette::Base), clr::White());
         }
     }
 };

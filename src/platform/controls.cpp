@@ -15,6 +15,9 @@
 #include <QStyleOptionGroupBox>
 #include <QStylePainter>
 #include <QStyledItemDelegate>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QValidator>
 #include <algorithm>
 #include <array>
@@ -147,6 +150,83 @@ bool TLabel::event(QEvent* event) {
 void TLabel::changeEvent(QEvent* event) {
     QLabel::changeEvent(event);
     if (event->type() == QEvent::FontChange) FitToText();
+}
+
+bool TGroupBox::event(QEvent* event) {
+    const bool handled = QGroupBox::event(event);
+    // The frame was worked out without the caption until now: it is worked out again as a new
+    // style would have it, with the caption in the font the box has now.
+    if (event->type() == QEvent::Polish && !title().isEmpty()) {
+        QEvent change(QEvent::StyleChange);
+        QGroupBox::changeEvent(&change);
+    }
+    return handled;
+}
+
+void TGroupBox::initStyleOption(QStyleOptionGroupBox* option) const {
+    QGroupBox::initStyleOption(option);
+    // Without a caption the style measures no text for the frame.
+    if (!testAttribute(Qt::WA_WState_Polished)) {
+        option->text.clear();
+        option->subControls &= ~QStyle::SC_GroupBoxLabel;
+    }
+}
+
+namespace {
+
+// The layout of plain text that lays out nothing while held: the changes meanwhile are laid out
+// together, as one change of the whole text, when it lets go.
+class THeldTextLayout : public QPlainTextDocumentLayout {
+public:
+    using QPlainTextDocumentLayout::QPlainTextDocumentLayout;
+
+    bool Held() const { return FHeld; }
+    void Release() {
+        FHeld = false;
+        if (std::exchange(FChanged, false)) {
+            QPlainTextDocumentLayout::documentChanged(0, 0, document()->characterCount());
+        }
+    }
+
+protected:
+    void documentChanged(int from, int charsRemoved, int charsAdded) override {
+        if (FHeld) {
+            FChanged = true;
+            return;
+        }
+        QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
+    }
+    // The base lays out a block it is asked about (as a text cursor asks for its place when it
+    // moves); a block not laid out yet has no lines while held, and so no place.
+    QRectF blockBoundingRect(const QTextBlock& block) const override {
+        if (FHeld && block.isValid() && block.layout()->lineCount() == 0) return {};
+        return QPlainTextDocumentLayout::blockBoundingRect(block);
+    }
+
+private:
+    bool FHeld = true;
+    bool FChanged = false;
+};
+
+}  // namespace
+
+TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
+    auto* document = new QTextDocument(this);
+    document->setDocumentLayout(new THeldTextLayout(document));
+    document->setDefaultFont(font());
+    setDocument(document);
+}
+
+bool TMemo::event(QEvent* event) {
+    const bool handled = QPlainTextEdit::event(event);
+    if (event->type() != QEvent::Polish) return handled;
+    auto* layout = dynamic_cast<THeldTextLayout*>(document()->documentLayout());
+    if (layout != nullptr && layout->Held()) {
+        // In the font the box has now, whose notice may still be on its way.
+        document()->setDefaultFont(font());
+        layout->Release();
+    }
+    return handled;
 }
 
 void TGroupBox::paintEvent(QPaintEvent* event) {

@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTimer>
 #include <QWidget>
@@ -97,13 +98,35 @@ protected:
 // gap of the frame as usual; each further line is drawn below it, ending where the first ends,
 // so that the controls standing in the box at its left do not hide it, and just clear of the
 // line above, so that it keeps clear of the controls beneath.
+//
+// As Qt's other controls measure their text only once polished, the box measures its caption for
+// its frame (the gap, and the margins of the area inside) once polished: a caption set before
+// that is its title() at once, and the frame is made to fit it when the box is polished, in the
+// font it has by then (which a form not shown yet holds until its first showing:
+// TForm::SettleFonts). Until then the frame is that of a box without a caption.
 class TGroupBox : public QGroupBox {
     Q_OBJECT
 public:
     using QGroupBox::QGroupBox;
 
 protected:
+    bool event(QEvent* event) override;
+    void initStyleOption(QStyleOptionGroupBox* option) const override;
     void paintEvent(QPaintEvent* event) override;
+};
+
+// A box of several lines of plain text. Its text is laid out in its font only once it is
+// polished: text put in before that is in its document, readable at once (toPlainText), and laid
+// out, once, when the box is polished, in the font it has by then (which a form not shown yet
+// holds until its first showing: TForm::SettleFonts). Until then its lines have no place on the
+// box (the document's layout answers an empty rectangle for a block).
+class TMemo : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit TMemo(QWidget* parent = nullptr);
+
+protected:
+    bool event(QEvent* event) override;
 };
 
 // A picture area: draws its picture unscaled from its top-left corner, clipped to its area.

@@ -15,9 +15,9 @@ namespace ortex {
 
 namespace {
 
-QGroupBox* MakeGroup(QWidget* parent, const char* name, int left, int top, int width, int height,
+TGroupBox* MakeGroup(QWidget* parent, const char* name, int left, int top, int width, int height,
                      const QString& caption) {
-    auto* box = Place(new QGroupBox(), parent, name, left, top, width, height);
+    auto* box = Place(new TGroupBox(), parent, name, left, top, width, height);
     box->setTitle(caption);
     SetColour(box, clr::SkyBlue());
     box->setFont(MakeFont("Times New Roman", 13, fsBold));
@@ -25,21 +25,20 @@ QGroupBox* MakeGroup(QWidget* parent, const char* name, int left, int top, int w
     return box;
 }
 
-// A transparent label that takes the size of its text.
+// A transparent label that takes the size of its text, in the navy of the box it stands in.
 TLabel* MakeText(QWidget* parent, const char* name, int left, int top, const QString& text,
                  const QFont& font) {
     auto* label = new TLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
     label->move(left, top);
     label->setFont(font);
-    SetFontColour(label, clr::Navy());
     label->SetCaption(text);
     return label;
 }
 
 // The seven module boxes in their screen rows; the chassis box is wider and grey.
 struct TModuleRow {
-    QGroupBox* TForm5::*Box;
+    TGroupBox* TForm5::*Box;
     TEdit* TForm5::*Edit;
     TLabel* TForm5::*Unit;
     const char* BoxName;
@@ -103,8 +102,8 @@ TForm5::TForm5(TLesson& lesson)
                           chassis ? 129 : 121, 65);
         box->setTitle(QString::fromUtf8(row.Caption));
         box->setFont(moduleFont);
+        // Its texts, and its entry's, take the navy of the area box.
         SetColour(box, chassis ? clr::Menu() : clr::HighlightText());
-        SetFontColour(box, clr::Navy());
         this->*row.Box = box;
         this->*row.Edit = Place(new TEdit(), box, row.EditName, 8, 24, 49, 27);
         (this->*row.Edit)->setFont(moduleFont);

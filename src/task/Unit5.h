@@ -2,7 +2,6 @@
 // check.
 #pragma once
 
-#include <QGroupBox>
 #include <QLabel>
 #include <array>
 
@@ -35,10 +34,10 @@ public:
 
     const TConfigTask& Task() const { return FTask; }
 
-    QGroupBox* GroupBox1;
+    TGroupBox* GroupBox1;
     TImage* Image3;
     TLabel* Label1;
-    QGroupBox* GroupBox2;
+    TGroupBox* GroupBox2;
     TImage* Image2;
     TLabel* Label2;
     TLabel* Label10;
@@ -46,15 +45,15 @@ public:
     TLabel* Label12;
     TLabel* Label4;
     TLabel* Label13;
-    QGroupBox* GroupBox3;
+    TGroupBox* GroupBox3;
     TImage* Image4;
-    QGroupBox* GroupBox4;
-    QGroupBox* GroupBox10;
-    QGroupBox* GroupBox7;
-    QGroupBox* GroupBox5;
-    QGroupBox* GroupBox8;
-    QGroupBox* GroupBox6;
-    QGroupBox* GroupBox9;
+    TGroupBox* GroupBox4;
+    TGroupBox* GroupBox10;
+    TGroupBox* GroupBox7;
+    TGroupBox* GroupBox5;
+    TGroupBox* GroupBox8;
+    TGroupBox* GroupBox6;
+    TGroupBox* GroupBox9;
     TEdit* Edit1;
     TEdit* Edit2;
     TEdit* Edit3;

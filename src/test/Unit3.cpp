@@ -41,13 +41,13 @@ TForm3::TForm3(TLesson& lesson)
     setFixedSize(609, 393);
 
     Panel1 = Place(new TPanel(nullptr, clr::BtnShadow()), this, "Panel1", 0, 0, 609, 393);
-    GroupBox1 = Place(new QGroupBox(), Panel1, "GroupBox1", 0, 0, 609, 169);
+    GroupBox1 = Place(new TGroupBox(), Panel1, "GroupBox1", 0, 0, 609, 169);
     GroupBox1->setTitle("Вопрос");
     SetColour(GroupBox1, clr::MoneyGreen());
     SetFontColour(GroupBox1, clr::Maroon());
     GroupBox1->setFont(MakeFont("Arial Black", 19, fsBold));
 
-    Memo1 = Place(new QPlainTextEdit(), GroupBox1, "Memo1", 0, 24, 609, 129);
+    Memo1 = Place(new TMemo(), GroupBox1, "Memo1", 0, 24, 609, 129);
     Memo1->setPlainText("Memo1");
     // The question is only read: it takes no keys and shows no text cursor.
     Memo1->setReadOnly(true);

@@ -2,8 +2,6 @@
 // and the bar of the question's time.
 #pragma once
 
-#include <QGroupBox>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <cstdint>
@@ -36,8 +34,8 @@ public:
     const TTestBank& Bank() const { return FBank; }
 
     TPanel* Panel1;
-    QGroupBox* GroupBox1;
-    QPlainTextEdit* Memo1;
+    TGroupBox* GroupBox1;
+    TMemo* Memo1;
     QRadioButton* RadioButton1;
     QRadioButton* RadioButton2;
     QRadioButton* RadioButton3;

@@ -31,7 +31,7 @@ TForm6::TForm6(TLesson& lesson) : TForm(QStringLiteral("Form6")), FLesson(lesson
     SetColour(this, clr::BtnFace());
     setFont(MakeFont("MS Sans Serif", 11));
 
-    GroupBox1 = Place(new QGroupBox(), this, "GroupBox1", 8, 0, 313, 177);
+    GroupBox1 = Place(new TGroupBox(), this, "GroupBox1", 8, 0, 313, 177);
     GroupBox1->setTitle(QStringLiteral("Уровни"));
     // The options take the group box's font.
     GroupBox1->setFont(MakeFont("Arial", 12, fsBold));

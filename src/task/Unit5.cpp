@@ -17,7 +17,7 @@ namespace {
 
 QGroupBox* MakeGroup(QWidget* parent, const char* name, int left, int top, int width, int height,
                      const QString& caption) {
-    auto* box = Place(new QGroupBox(), parent, name, left, top, width, height);
+    auto* box = Place(new TGroupBox(), parent, name, left, top, width, height);
     box->setTitle(caption);
     SetColour(box, clr::SkyBlue());
     box->setFont(MakeFont("Times New Roman", 13, fsBold));

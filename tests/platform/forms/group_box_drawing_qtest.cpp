@@ -61,16 +61,16 @@ void Apply(QGroupBox* box, const TLook& look) {
     box->setEnabled(look.Enabled);
 }
 
-// Two boxes side by side in one window at odd places: the plain group box, and ours.
+// Two boxes one above the other in one window at odd places: the plain group box, and ours.
 struct TPair {
     explicit TPair(const TLook& look) {
-        Window.resize(2 * look.Size.width() + 40, look.Size.height() + 30);
+        Window.resize(look.Size.width() + 30, 2 * look.Size.height() + 40);
         Plain = new QGroupBox(&Window);
         Box = new TGroupBox(&Window);
         Apply(Plain, look);
         Apply(Box, look);
         Plain->move(7, 13);
-        Box->move(look.Size.width() + 21, 9);
+        Box->move(11, look.Size.height() + 21);
     }
     QWidget Window;
     QGroupBox* Plain;

@@ -159,9 +159,10 @@ struct TGroupBoxLook {
     }
 };
 
-// The image a widget's painter draws into, when it draws into one whole pixels at a whole scale
-// (a backing store, a pixmap or an image, unrotated and unscaled beyond the scale), of a format
-// whose pixels a kept drawing can be copied to and read from as they are; nullptr otherwise.
+// The image a widget's painter draws into, when it draws into one at whole pixels and a whole
+// scale (a backing store, a pixmap or an image, unrotated and unscaled beyond the scale), 32 bits
+// a pixel, opaque or with an alpha channel (as at an X server): an opaque kept drawing is copied
+// there as it is. nullptr otherwise.
 const QImage* PlainTarget(QPainter& painter, int& scale) {
     QPaintEngine* engine = painter.paintEngine();
     if (engine == nullptr || engine->type() != QPaintEngine::Raster) return nullptr;
@@ -299,6 +300,8 @@ void TGroupBox::paintEvent(QPaintEvent*) {
     }
     if (FKept == nullptr || !(FKept->Look == look)) {
         FKept.reset();
+        // Drawn opaque: over an opaque face the style draws the same pixels into an image with an
+        // alpha channel, so that one drawing serves targets of both kinds.
         QImage whole(look.Size, QImage::Format_RGB32);
         whole.setDevicePixelRatio(scale);
         const int dotsPerMeter = qRound(look.Dpi / 0.0254);

@@ -8,11 +8,11 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QStylePainter>
-#include <QPaintEngine>
-#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QValidator>
 #include <algorithm>
@@ -148,10 +148,9 @@ struct TGroupBoxLook {
     int MidLineWidth = 0;
 
     bool operator==(const TGroupBoxLook& other) const {
-        return Title == other.Title && Size == other.Size && Scale == other.Scale &&
-               Dpi == other.Dpi && Style == other.Style &&
-               Font == other.Font && Colours == other.Colours && Background == other.Background &&
-               Foreground == other.Foreground && State == other.State &&
+        return Title == other.Title && Size == other.Size && Scale == other.Scale && Dpi == other.Dpi &&
+               Style == other.Style && Font == other.Font && Colours == other.Colours &&
+               Background == other.Background && Foreground == other.Foreground && State == other.State &&
                Direction == other.Direction && SubControls == other.SubControls &&
                ActiveSubControls == other.ActiveSubControls && Features == other.Features &&
                TextAlignment == other.TextAlignment && TextColor == other.TextColor &&
@@ -197,7 +196,8 @@ QRect PlainMiddle(const QImage& image, int scale) {
     while (right + 1 < width && row(middleY)[right + 1] == colour) ++right;
     const auto plain = [&](int y) {
         const QRgb* pixels = row(y);
-        return std::all_of(pixels + left, pixels + right + 1, [colour](QRgb pixel) { return pixel == colour; });
+        return std::all_of(pixels + left, pixels + right + 1,
+                           [colour](QRgb pixel) { return pixel == colour; });
     };
     int top = middleY, bottom = middleY;
     while (top > 0 && plain(top - 1)) --top;

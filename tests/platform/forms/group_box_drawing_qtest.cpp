@@ -30,7 +30,8 @@ QImage Rendered(QWidget* box, qreal scale, QImage::Format format = QImage::Forma
 QImage OnScreen(QWidget* box) {
     QCoreApplication::processEvents();
     QWidget* window = box->window();
-    const QImage shot = window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shot =
+        window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
     return shot.copy(QRect(box->mapTo(window, QPoint()), box->size()));
 }
 
@@ -115,7 +116,8 @@ private slots:
         QFETCH(qreal, scale);
         TPair pair(look);
         for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
-            QCOMPARE(DifferentPixels(Rendered(pair.Box, scale, format), Rendered(pair.Plain, scale, format)), 0);
+            QCOMPARE(DifferentPixels(Rendered(pair.Box, scale, format), Rendered(pair.Plain, scale, format)),
+                     0);
         }
         if (scale == 1) {
             pair.Window.show();
@@ -131,9 +133,7 @@ private slots:
 
     void drawsAnewWhenItsLookChanges_data() {
         QTest::addColumn<TChange>("change");
-        const auto row = [](const char* name, TChange change) {
-            QTest::newRow(name) << change;
-        };
+        const auto row = [](const char* name, TChange change) { QTest::newRow(name) << change; };
         row("caption", [](QGroupBox* box) { box->setTitle(QStringLiteral("Модуль 4С64")); });
         row("a second caption line", [](QGroupBox* box) { box->setTitle(QStringLiteral("Модуль\n4С64")); });
         row("size", [](QGroupBox* box) { box->resize(129, 70); });

@@ -119,7 +119,8 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(form));
             QCoreApplication::processEvents();
             for (const auto& [box, drawings] : drawn) {
-                QVERIFY2(box->StyleDrawings() == drawings, qPrintable(form->objectName() + "." + box->objectName()));
+                QVERIFY2(box->StyleDrawings() == drawings,
+                         qPrintable(form->objectName() + "." + box->objectName()));
             }
             boxes += int(drawn.size());
             form->Hide();

@@ -10,8 +10,10 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPointer>
+#include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QStylePainter>
 #include <QStyledItemDelegate>
@@ -24,6 +26,7 @@
 #include <cmath>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "platform/binding.h"
 #include "platform/errors.h"
@@ -229,18 +232,116 @@ bool TMemo::event(QEvent* event) {
     return handled;
 }
 
-void TGroupBox::paintEvent(QPaintEvent* event) {
+namespace {
+
+// What a box's drawing depends on, as far as it can be told before drawing.
+struct TGroupBoxLook {
+    QString Title;
+    QSize Size;  // in device pixels
+    int Scale = 1;
+    int Dpi = 0;
+    const QStyle* Style = nullptr;
+    QFont Font;
+    // The colours of the colour group in use, of the roles listed (all of them, unless the style
+    // is known to use fewer).
+    std::vector<std::pair<QPalette::ColorRole, QBrush>> Colours;
+    QPalette::ColorRole Background = QPalette::Window;
+    QPalette::ColorRole Foreground = QPalette::WindowText;
+    QStyle::State State;
+    Qt::LayoutDirection Direction = Qt::LeftToRight;
+    QStyle::SubControls SubControls;
+    QStyle::SubControls ActiveSubControls;
+    QStyleOptionFrame::FrameFeatures Features;
+    Qt::Alignment TextAlignment;
+    QColor TextColor;
+    int LineWidth = 0;
+    int MidLineWidth = 0;
+
+    bool operator==(const TGroupBoxLook& other) const {
+        return Title == other.Title && Size == other.Size && Scale == other.Scale && Dpi == other.Dpi &&
+               Style == other.Style && Font == other.Font && Colours == other.Colours &&
+               Background == other.Background && Foreground == other.Foreground && State == other.State &&
+               Direction == other.Direction && SubControls == other.SubControls &&
+               ActiveSubControls == other.ActiveSubControls && Features == other.Features &&
+               TextAlignment == other.TextAlignment && TextColor == other.TextColor &&
+               LineWidth == other.LineWidth && MidLineWidth == other.MidLineWidth;
+    }
+};
+
+// The image a widget's painter draws into, when it draws into one at whole pixels and a whole
+// scale (a backing store, a pixmap or an image, unrotated and unscaled beyond the scale), 32 bits
+// a pixel, opaque or with an alpha channel (as at an X server): an opaque kept drawing is copied
+// there as it is. nullptr otherwise.
+const QImage* PlainTarget(QPainter& painter, int& scale) {
+    QPaintEngine* engine = painter.paintEngine();
+    if (engine == nullptr || engine->type() != QPaintEngine::Raster) return nullptr;
+    QPaintDevice* device = engine->paintDevice();
+    if (device == nullptr || device->devType() != QInternal::Image) return nullptr;
+    const auto* image = static_cast<const QImage*>(device);
+    if (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied) {
+        return nullptr;
+    }
+    const qreal ratio = image->devicePixelRatio();
+    scale = qRound(ratio);
+    const QTransform toDevice = painter.deviceTransform();
+    if (scale < 1 || ratio != scale || toDevice.type() > QTransform::TxScale || toDevice.m11() != scale ||
+        toDevice.m22() != scale || toDevice.dx() != std::floor(toDevice.dx()) ||
+        toDevice.dy() != std::floor(toDevice.dy())) {
+        return nullptr;
+    }
+    return image;
+}
+
+// The largest rectangle of one colour about the middle of a drawing, grown from its middle
+// pixel along the middle row and then row by row, with its edges on whole multiples of scale;
+// empty where there is none worth keeping apart. A box's frame has a plain middle.
+QRect PlainMiddle(const QImage& image, int scale) {
+    const int width = image.width(), height = image.height();
+    if (width < 3 || height < 3) return {};
+    const auto row = [&](int y) { return reinterpret_cast<const QRgb*>(image.constScanLine(y)); };
+    const int middleY = height / 2;
+    const QRgb colour = row(middleY)[width / 2];
+    int left = width / 2, right = width / 2;
+    while (left > 0 && row(middleY)[left - 1] == colour) --left;
+    while (right + 1 < width && row(middleY)[right + 1] == colour) ++right;
+    const auto plain = [&](int y) {
+        const QRgb* pixels = row(y);
+        return std::all_of(pixels + left, pixels + right + 1,
+                           [colour](QRgb pixel) { return pixel == colour; });
+    };
+    int top = middleY, bottom = middleY;
+    while (top > 0 && plain(top - 1)) --top;
+    while (bottom + 1 < height && plain(bottom + 1)) ++bottom;
+    const auto up = [scale](int at) { return (at + scale - 1) / scale * scale; };
+    const auto down = [scale](int at) { return at / scale * scale; };
+    const QRect middle(QPoint(up(left), up(top)), QPoint(down(right + 1) - 1, down(bottom + 1) - 1));
+    // A small one saves less than the pieces around it cost.
+    if (middle.width() * middle.height() < width * height / 4) return {};
+    return middle;
+}
+
+}  // namespace
+
+// The drawing kept: its rim as up to four pieces of pixels around a plain middle of one colour
+// (or one piece, the whole, where it has none).
+struct TGroupBox::TKept {
+    TGroupBoxLook Look;
+    std::vector<std::pair<QPoint, QImage>> Pieces;  // at their places in the box
+    QRect Middle;
+    QColor MiddleColour;
+};
+
+void TGroupBox::DrawBox(QPainter& painter, const QStyleOptionGroupBox& given) {
+    ++FStyleDrawings;
     const QStringList lines = WithLineFeeds(title()).split(QLatin1Char('\n'));
     if (lines.size() < 2) {
-        QGroupBox::paintEvent(event);
+        style()->drawComplexControl(QStyle::CC_GroupBox, &given, &painter, this);
         return;
     }
-    QStylePainter painter(this);
-    QStyleOptionGroupBox option;
-    initStyleOption(&option);
     // The style draws the frame with its gap and the first line in it.
+    QStyleOptionGroupBox option = given;
     option.text = lines.first();
-    painter.drawComplexControl(QStyle::CC_GroupBox, option);
+    style()->drawComplexControl(QStyle::CC_GroupBox, &option, &painter, this);
     const QRect first =
         style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
     const QFontMetrics metrics(font());
@@ -258,6 +359,97 @@ void TGroupBox::paintEvent(QPaintEvent* event) {
         style()->drawItemText(&painter, line, Qt::AlignLeft | Qt::AlignTop, colours, isEnabled(),
                               lines[i], QPalette::WindowText);
     }
+}
+
+void TGroupBox::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    int scale = 1;
+    const QImage* target = PlainTarget(painter, scale);
+    const QBrush face = palette().brush(backgroundRole());
+    // Kept only over a face of its own, one plain opaque colour that Qt fills in first: then the
+    // drawing's pixels do not depend on what lies beneath the box.
+    if (target == nullptr || !autoFillBackground() || face.style() != Qt::SolidPattern ||
+        face.color().alpha() != 255 || testAttribute(Qt::WA_StyleSheet) || width() <= 0 || height() <= 0) {
+        DrawBox(painter, option);
+        return;
+    }
+    TGroupBoxLook look;
+    look.Title = title();
+    look.Size = size() * scale;
+    look.Scale = scale;
+    look.Dpi = logicalDpiY();
+    look.Style = style();
+    look.Font = font();
+    look.Background = backgroundRole();
+    look.Foreground = foregroundRole();
+    look.Direction = option.direction;
+    look.SubControls = option.subControls;
+    look.ActiveSubControls = option.activeSubControls;
+    look.Features = option.features;
+    look.TextAlignment = option.textAlignment;
+    look.TextColor = option.textColor;
+    look.LineWidth = option.lineWidth;
+    look.MidLineWidth = option.midLineWidth;
+    const QPalette& colours = option.palette;
+    // Fusion draws a box without a check box from its enabled state, its face and its text
+    // colour alone: not from the pointer over it, its focus or its window's activation, which
+    // change the other state flags and the colour group in use.
+    if (!isCheckable() && style()->name() == QLatin1String("fusion")) {
+        look.State = option.state & QStyle::State_Enabled;
+        for (const QPalette::ColorRole role : {backgroundRole(), foregroundRole(), QPalette::WindowText}) {
+            look.Colours.emplace_back(role, colours.brush(role));
+        }
+    } else {
+        look.State = option.state;
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto colourRole = static_cast<QPalette::ColorRole>(role);
+            look.Colours.emplace_back(colourRole, colours.brush(colourRole));
+        }
+    }
+    if (FKept == nullptr || !(FKept->Look == look)) {
+        FKept.reset();
+        // Drawn opaque: over an opaque face the style draws the same pixels into an image with an
+        // alpha channel, so that one drawing serves targets of both kinds.
+        QImage whole(look.Size, QImage::Format_RGB32);
+        whole.setDevicePixelRatio(scale);
+        const int dotsPerMeter = qRound(look.Dpi / 0.0254);
+        whole.setDotsPerMeterX(dotsPerMeter);
+        whole.setDotsPerMeterY(dotsPerMeter);
+        {
+            QStylePainter drawing(&whole, this);
+            // As a painter of the box itself starts (QWidget::initPainter), on the face Qt fills in.
+            drawing.setPen(QPen(palette().brush(foregroundRole()), 1));
+            drawing.setBackground(face);
+            drawing.setFont(QFont(font(), this));
+            drawing.fillRect(rect(), face);
+            DrawBox(drawing, option);
+        }
+        auto kept = std::make_shared<TKept>();
+        kept->Look = std::move(look);
+        const QRect middle = PlainMiddle(whole, scale);
+        const auto keep = [&](const QRect& pixels) {
+            if (pixels.isEmpty()) return;
+            QImage piece = whole.copy(pixels);
+            piece.setDevicePixelRatio(scale);
+            kept->Pieces.emplace_back(pixels.topLeft() / scale, std::move(piece));
+        };
+        if (middle.isEmpty()) {
+            keep(whole.rect());
+        } else {
+            const QRect all = whole.rect();
+            keep(QRect(0, 0, all.width(), middle.top()));
+            keep(QRect(0, middle.bottom() + 1, all.width(), all.height() - middle.bottom() - 1));
+            keep(QRect(0, middle.top(), middle.left(), middle.height()));
+            keep(QRect(middle.right() + 1, middle.top(), all.width() - middle.right() - 1, middle.height()));
+            kept->Middle = QRect(middle.topLeft() / scale, middle.size() / scale);
+            kept->MiddleColour = QColor::fromRgb(whole.pixel(middle.topLeft()));
+        }
+        FKept = std::move(kept);
+    }
+    for (const auto& [at, piece] : FKept->Pieces) painter.drawImage(at, piece);
+    if (!FKept->Middle.isEmpty()) painter.fillRect(FKept->Middle, FKept->MiddleColour);
 }
 
 TImage::TImage(QWidget* parent) : QWidget(parent) {

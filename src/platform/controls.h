@@ -19,6 +19,8 @@
 
 #include "platform/picture.h"
 
+class QStyleOptionGroupBox;
+
 namespace ortex {
 
 // Gives a widget its designer name, parent and geometry (left, top, width, height).
@@ -104,15 +106,34 @@ protected:
 // that is its title() at once, and the frame is made to fit it when the box is polished, in the
 // font it has by then (which a form not shown yet holds until its first showing:
 // TForm::SettleFonts). Until then the frame is that of a box without a caption.
+//
+// A box filled with a plain colour of its own keeps what it draws (its face, frame and caption;
+// not its controls) and paints it again from there, pixel for pixel, for as long as nothing that
+// drawing depends on has changed: the style stretches a picture for the frame and lays the
+// caption out anew at every paint, most of the first paint of a window of boxes. What is kept is
+// drawn by the first paint that needs it, so a window drawn once ahead of its showing (the
+// lesson's preparation of hidden windows) shows its boxes from there. Only the rim and the
+// caption are kept as pixels; the plain middle is one colour.
 class TGroupBox : public QGroupBox {
     Q_OBJECT
 public:
     using QGroupBox::QGroupBox;
 
+    // How many times the box has had the style draw it, to paint or to keep; tests read it.
+    int StyleDrawings() const { return FStyleDrawings; }
+
 protected:
     bool event(QEvent* event) override;
     void initStyleOption(QStyleOptionGroupBox* option) const override;
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    struct TKept;
+    // What the style draws for the box, with the further caption lines.
+    void DrawBox(QPainter& painter, const QStyleOptionGroupBox& option);
+
+    std::shared_ptr<const TKept> FKept;  // shared: the type stays incomplete here
+    int FStyleDrawings = 0;
 };
 
 // A box of several lines of plain text. Its text is laid out in its font only once it is

@@ -8,6 +8,7 @@
 
 #include "../../lesson_fixture.h"
 #include "platform/application.h"
+#include "platform/controls.h"
 #include "platform/form.h"
 #include "platform/html_view.h"
 #include "shell/Unit1.h"
@@ -98,6 +99,35 @@ private slots:
             if (name == QLatin1String("Form5")) continue;
             QVERIFY2(shot == unprepared.at(name), qPrintable(name));
         }
+    }
+
+    // The group boxes keep what the preparation drew of them: a prepared window's first showing
+    // has the style draw none of them again.
+    void aPreparedWindowsBoxesShowWhatThePreparationDrew() {
+        TLessonFixture fixture;
+        PrepareAll(*fixture.Lesson);
+        int boxes = 0;
+        for (TForm* form : Application().Forms()) {
+            if (form == fixture.Lesson->Form1) continue;
+            std::map<TGroupBox*, int> drawn;
+            for (TGroupBox* box : form->findChildren<TGroupBox*>()) {
+                // Only a box with a face of its own keeps its drawing (the levels dialog's draws over
+                // the window's face, and is drawn at every paint).
+                if (!box->isVisibleTo(form) || !box->autoFillBackground()) continue;
+                QVERIFY2(box->StyleDrawings() > 0, qPrintable(form->objectName() + "." + box->objectName()));
+                drawn[box] = box->StyleDrawings();
+            }
+            form->Show();
+            QVERIFY(QTest::qWaitForWindowExposed(form));
+            QCoreApplication::processEvents();
+            for (const auto& [box, drawings] : drawn) {
+                QVERIFY2(box->StyleDrawings() == drawings,
+                         qPrintable(form->objectName() + "." + box->objectName()));
+            }
+            boxes += int(drawn.size());
+            form->Hide();
+        }
+        QVERIFY(boxes >= 10);
     }
 
     // A window shown before its turn, still open or hidden again, has done its own work: the

@@ -413,8 +413,18 @@ bool TForm::HoldsFontWork(QWidget* control, const QEvent* event) {
             // (whose notices are held) of the font they inherit.
             if (control == this) return false;
             // A control changes its font several times while it is built; one notice is enough.
-            for (auto held = FHeldFontChanges.rbegin(); held != FHeldFontChanges.rend(); ++held) {
-                if (held->data() == control) return true;
+            // The sorted addresses answer for a control never seen at once; one seen before is
+            // looked up in the list, newest first (its notices come one after another), which
+            // also tells a live control from a destroyed one whose address a new one has taken.
+            {
+                const auto place = std::lower_bound(FNoticeHeldFor.begin(), FNoticeHeldFor.end(), control);
+                if (place != FNoticeHeldFor.end() && *place == control) {
+                    for (auto held = FHeldFontChanges.rbegin(); held != FHeldFontChanges.rend(); ++held) {
+                        if (held->data() == control) return true;
+                    }
+                } else {
+                    FNoticeHeldFor.insert(place, control);
+                }
             }
             FHeldFontChanges.emplace_back(control);
             return true;
@@ -459,6 +469,7 @@ void TForm::SettleFonts() {
     // is polished, which is when the controls that size themselves measure their text; then the
     // window's own sizings run. Any of them may cause new work of the same kind: it runs at once
     // now.
+    FNoticeHeldFor = {};
     const auto notices = std::exchange(FHeldFontChanges, {});
     for (const QPointer<QWidget>& control : notices) {
         if (control.isNull()) continue;

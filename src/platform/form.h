@@ -180,6 +180,8 @@ private:
     void PolishTree(QWidget* widget, std::unordered_set<const QWidget*>& held);
 
     std::vector<QPointer<QWidget>> FHeldFontChanges;
+    // The addresses of the controls in FHeldFontChanges, sorted; some may be gone meanwhile.
+    std::vector<const QWidget*> FNoticeHeldFor;
     std::vector<QPointer<QWidget>> FHeldPolishes;
 };
 

@@ -334,7 +334,9 @@ void TForm::EnsureClient() {
     if (FClient != nullptr) return;
     FClient = new QWidget(this);
     FClient->setObjectName(QStringLiteral("ClientArea"));
-    AdoptControls();
+    // Moving a control costs as much as making it: a form that has not settled moves its
+    // controls when it does, before anything is polished, measured or shown.
+    if (FFontsSettled) AdoptControls();
     LayOutClient();
 }
 
@@ -344,6 +346,8 @@ void TForm::AdoptControls() {
     FAdoptPending = false;
     if (FClient == nullptr) return;
     const QObjectList children = this->children();
+    // Qt takes the focus from a control it moves; the control the form would focus keeps it.
+    const QPointer<QWidget> focus = focusWidget();
     for (QObject* child : children) {
         if (!child->isWidgetType()) continue;
         auto* control = static_cast<QWidget*>(child);
@@ -355,6 +359,7 @@ void TForm::AdoptControls() {
         control->setParent(FClient);
         control->setVisible(!hidden);
     }
+    if (focus && focusWidget() != focus) focus->setFocus(Qt::OtherFocusReason);
 }
 
 // Qt keeps the state it last asked for and would not ask again for a state the window manager
@@ -460,6 +465,7 @@ void TForm::setVisible(bool visible) {
 
 void TForm::SettleFonts() {
     if (FFontsSettled) return;
+    AdoptControls();
     // Qt's own polishing goes down the tree but passes over a control it has polished before:
     // asked for here, while the form still holds it, it only marks every control left, so that
     // all are held and each is polished below in its place.
@@ -687,8 +693,10 @@ void TForm::resizeEvent(QResizeEvent* event) {
 
 void TForm::childEvent(QChildEvent* event) {
     QWidget::childEvent(event);
-    // A control added after the title bar: moved below it once it is built.
-    if (event->added() && FClient != nullptr && event->child()->isWidgetType() && !FAdoptPending) {
+    // A control added after the title bar: moved below it once it is built, or with the rest
+    // when the form settles.
+    if (event->added() && FClient != nullptr && FFontsSettled && event->child()->isWidgetType() &&
+        !FAdoptPending) {
         FAdoptPending = true;
         QMetaObject::invokeMethod(
             this, [this] { AdoptControls(); }, Qt::QueuedConnection);

@@ -541,7 +541,14 @@ void TForm::SetTitleButtons(bool shown) {
         flags |= Qt::FramelessWindowHint;
     }
     const bool visible = isVisible();
-    setWindowFlags(flags);
+    // Before the native window exists the flags are only kept until it is made; Qt's way of
+    // setting them would take the form off its parent and put it back, with every notice that
+    // sends, to change what nothing has read yet.
+    if (testAttribute(Qt::WA_WState_Created)) {
+        setWindowFlags(flags);
+    } else {
+        overrideWindowFlags(flags);
+    }
     if (!shown && FTitleBar == nullptr) {
         FTitleBar = new TDrawnTitleBar(this);
         EnsureClient();

@@ -262,6 +262,25 @@ private slots:
         form.Close();
     }
 
+    // The title-bar buttons asked for before the form was ever shown, or while it is shown, reach
+    // its native window; told either way first and then the other, it ends as told last.
+    void titleButtonsReachTheNativeWindow() {
+        for (const bool shownFirst : {false, true}) {
+            for (const bool buttons : {false, true}) {
+                TProbeForm form("Buttons");
+                if (shownFirst) form.Show();
+                form.SetTitleButtons(!buttons);
+                form.SetTitleButtons(buttons);
+                form.Show();
+                QVERIFY(form.windowHandle() != nullptr);
+                QCOMPARE(bool(form.windowHandle()->flags() & Qt::FramelessWindowHint), !buttons);
+                QCOMPARE(bool(form.windowHandle()->flags() & Qt::WindowCloseButtonHint), buttons);
+                QCOMPARE(form.windowHandle()->flags(), form.windowFlags());
+                form.Close();
+            }
+        }
+    }
+
     // A hidden form moves its controls into the area below its title bar when it settles, by
     // showing or by itself, not while it is built; the control it is to focus keeps that.
     void hiddenFormMovesItsControlsWhenItSettles() {

@@ -239,22 +239,28 @@ public:
     }
 };
 
+// The names of the classes described here. Qt asks for every class of every control whose text
+// is set, from the control's own up to QObject, so the names are made once.
+struct TDescribedNames {
+    QString Form = QString::fromLatin1(TForm::staticMetaObject.className());
+    QString Panel = QString::fromLatin1(TPanel::staticMetaObject.className());
+    QString ComboBox = QString::fromLatin1(TComboBox::staticMetaObject.className());
+    QString CheckBox = QString::fromLatin1(TCheckBox::staticMetaObject.className());
+    QString Label3DF = QString::fromLatin1(TLabel3DF::staticMetaObject.className());
+    QString LabelFX = QString::fromLatin1(TsLabelFX::staticMetaObject.className());
+};
+
 QAccessibleInterface* Describe(const QString& className, QObject* object) {
     if (object != nullptr && object == QCoreApplication::instance()) return new TProgramAccessible();
+    static const TDescribedNames names;
     // A form is a window of its own, named by its caption.
-    if (className == QLatin1String(TForm::staticMetaObject.className()))
-        return new QAccessibleWidget(static_cast<TForm*>(object), QAccessible::Window);
+    if (className == names.Form) return new QAccessibleWidget(static_cast<TForm*>(object), QAccessible::Window);
     // A panel groups controls inside a window; read as a window frame it would mislead.
-    if (className == QLatin1String(TPanel::staticMetaObject.className()))
-        return new QAccessibleWidget(static_cast<TPanel*>(object), QAccessible::Pane);
-    if (className == QLatin1String(TComboBox::staticMetaObject.className()))
-        return new TComboBoxAccessible(static_cast<TComboBox*>(object));
-    if (className == QLatin1String(TCheckBox::staticMetaObject.className()))
-        return new TCheckBoxAccessible(static_cast<TCheckBox*>(object));
-    if (className == QLatin1String(TLabel3DF::staticMetaObject.className()))
-        return new TLabelAccessible<TLabel3DF>(static_cast<TLabel3DF*>(object));
-    if (className == QLatin1String(TsLabelFX::staticMetaObject.className()))
-        return new TLabelAccessible<TsLabelFX>(static_cast<TsLabelFX*>(object));
+    if (className == names.Panel) return new QAccessibleWidget(static_cast<TPanel*>(object), QAccessible::Pane);
+    if (className == names.ComboBox) return new TComboBoxAccessible(static_cast<TComboBox*>(object));
+    if (className == names.CheckBox) return new TCheckBoxAccessible(static_cast<TCheckBox*>(object));
+    if (className == names.Label3DF) return new TLabelAccessible<TLabel3DF>(static_cast<TLabel3DF*>(object));
+    if (className == names.LabelFX) return new TLabelAccessible<TsLabelFX>(static_cast<TsLabelFX*>(object));
     return nullptr;
 }
 

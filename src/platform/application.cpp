@@ -38,7 +38,54 @@ QString AsciiName(const QString& text) {
     return ascii;
 }
 
+// The program's one application event filter: it hands each event to the watchers of its kind.
+class TEventWatch : public QObject {
+public:
+    // Kinds from here on are user events, which nobody watches.
+    static constexpr int Kinds = QEvent::User;
+
+    static TEventWatch& Instance() {
+        static TEventWatch* watch = [] {
+            auto* created = new TEventWatch;
+            qApp->installEventFilter(created);
+            return created;
+        }();
+        return *watch;
+    }
+
+    void Add(QObject* watcher, std::initializer_list<QEvent::Type> kinds) {
+        for (const QEvent::Type kind : kinds) {
+            if (kind < 0 || kind >= Kinds) continue;
+            std::vector<QPointer<QObject>>& watchers = FWatchers[static_cast<size_t>(kind)];
+            watchers.erase(std::remove(watchers.begin(), watchers.end(), nullptr), watchers.end());
+            watchers.emplace_back(watcher);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const int kind = event->type();
+        if (kind >= Kinds) return false;
+        const std::vector<QPointer<QObject>>& watchers = FWatchers[static_cast<size_t>(kind)];
+        // By index, newest first: a watcher added meanwhile goes at the end and sees the next one.
+        for (size_t at = watchers.size(); at-- > 0;) {
+            QObject* watcher = watchers[at].data();
+            if (watcher != nullptr && watcher->eventFilter(watched, event)) return true;
+        }
+        return false;
+    }
+
+private:
+    TEventWatch() = default;
+
+    std::vector<QPointer<QObject>> FWatchers[Kinds];
+};
+
 }  // namespace
+
+void WatchApplicationEvents(QObject* watcher, std::initializer_list<QEvent::Type> kinds) {
+    TEventWatch::Instance().Add(watcher, kinds);
+}
 
 TApplication& TApplication::Instance() {
     static TApplication* instance = new TApplication();
@@ -49,7 +96,8 @@ TApplication::TApplication() {
     // Quitting is the main form's decision alone: hiding windows must never end the program.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &TApplication::FocusWindowChanged);
-    qApp->installEventFilter(this);
+    WatchApplicationEvents(this, {QEvent::FontChange, QEvent::Polish, QEvent::PolishRequest,
+                                  QEvent::MouseButtonPress, QEvent::NonClientAreaMouseButtonPress});
 }
 
 void TApplication::SetTitle(const QString& title) {
@@ -99,7 +147,7 @@ bool TApplication::eventFilter(QObject* watched, QEvent* event) {
         default:
             break;
     }
-    return QObject::eventFilter(watched, event);
+    return false;
 }
 
 void TApplication::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }

@@ -2,9 +2,11 @@
 // activation notice of forms.
 #pragma once
 
+#include <QEvent>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <initializer_list>
 #include <vector>
 
 class QWindow;
@@ -62,5 +64,13 @@ private:
 };
 
 inline TApplication& Application() { return TApplication::Instance(); }
+
+// Shows watcher, through its eventFilter, the events of the given kinds sent to any object of the
+// program, as an event filter installed on the application would be shown them. The program
+// installs one filter there for all its watchers: Qt calls every application filter for every
+// event, and building the windows alone sends thousands that no watcher wants. Watchers are
+// called newest first, as Qt calls its application filters; the first whose eventFilter returns
+// true stops the event. A watcher destroyed is left out from then on.
+void WatchApplicationEvents(QObject* watcher, std::initializer_list<QEvent::Type> kinds);
 
 }  // namespace ortex

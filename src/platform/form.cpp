@@ -334,7 +334,9 @@ void TForm::EnsureClient() {
     if (FClient != nullptr) return;
     FClient = new QWidget(this);
     FClient->setObjectName(QStringLiteral("ClientArea"));
-    AdoptControls();
+    // Moving a control costs as much as making it: a form that has not settled moves its
+    // controls when it does, before anything is polished, measured or shown.
+    if (FFontsSettled) AdoptControls();
     LayOutClient();
 }
 
@@ -344,6 +346,8 @@ void TForm::AdoptControls() {
     FAdoptPending = false;
     if (FClient == nullptr) return;
     const QObjectList children = this->children();
+    // Qt takes the focus from a control it moves; the control the form would focus keeps it.
+    const QPointer<QWidget> focus = focusWidget();
     for (QObject* child : children) {
         if (!child->isWidgetType()) continue;
         auto* control = static_cast<QWidget*>(child);
@@ -355,6 +359,7 @@ void TForm::AdoptControls() {
         control->setParent(FClient);
         control->setVisible(!hidden);
     }
+    if (focus && focusWidget() != focus) focus->setFocus(Qt::OtherFocusReason);
 }
 
 // Qt keeps the state it last asked for and would not ask again for a state the window manager
@@ -413,8 +418,18 @@ bool TForm::HoldsFontWork(QWidget* control, const QEvent* event) {
             // (whose notices are held) of the font they inherit.
             if (control == this) return false;
             // A control changes its font several times while it is built; one notice is enough.
-            for (auto held = FHeldFontChanges.rbegin(); held != FHeldFontChanges.rend(); ++held) {
-                if (held->data() == control) return true;
+            // The sorted addresses answer for a control never seen at once; one seen before is
+            // looked up in the list, newest first (its notices come one after another), which
+            // also tells a live control from a destroyed one whose address a new one has taken.
+            {
+                const auto place = std::lower_bound(FNoticeHeldFor.begin(), FNoticeHeldFor.end(), control);
+                if (place != FNoticeHeldFor.end() && *place == control) {
+                    for (auto held = FHeldFontChanges.rbegin(); held != FHeldFontChanges.rend(); ++held) {
+                        if (held->data() == control) return true;
+                    }
+                } else {
+                    FNoticeHeldFor.insert(place, control);
+                }
             }
             FHeldFontChanges.emplace_back(control);
             return true;
@@ -450,6 +465,7 @@ void TForm::setVisible(bool visible) {
 
 void TForm::SettleFonts() {
     if (FFontsSettled) return;
+    AdoptControls();
     // Qt's own polishing goes down the tree but passes over a control it has polished before:
     // asked for here, while the form still holds it, it only marks every control left, so that
     // all are held and each is polished below in its place.
@@ -459,6 +475,7 @@ void TForm::SettleFonts() {
     // is polished, which is when the controls that size themselves measure their text; then the
     // window's own sizings run. Any of them may cause new work of the same kind: it runs at once
     // now.
+    FNoticeHeldFor = {};
     const auto notices = std::exchange(FHeldFontChanges, {});
     for (const QPointer<QWidget>& control : notices) {
         if (control.isNull()) continue;
@@ -524,7 +541,14 @@ void TForm::SetTitleButtons(bool shown) {
         flags |= Qt::FramelessWindowHint;
     }
     const bool visible = isVisible();
-    setWindowFlags(flags);
+    // Before the native window exists the flags are only kept until it is made; Qt's way of
+    // setting them would take the form off its parent and put it back, with every notice that
+    // sends, to change what nothing has read yet.
+    if (testAttribute(Qt::WA_WState_Created)) {
+        setWindowFlags(flags);
+    } else {
+        overrideWindowFlags(flags);
+    }
     if (!shown && FTitleBar == nullptr) {
         FTitleBar = new TDrawnTitleBar(this);
         EnsureClient();
@@ -676,8 +700,10 @@ void TForm::resizeEvent(QResizeEvent* event) {
 
 void TForm::childEvent(QChildEvent* event) {
     QWidget::childEvent(event);
-    // A control added after the title bar: moved below it once it is built.
-    if (event->added() && FClient != nullptr && event->child()->isWidgetType() && !FAdoptPending) {
+    // A control added after the title bar: moved below it once it is built, or with the rest
+    // when the form settles.
+    if (event->added() && FClient != nullptr && FFontsSettled && event->child()->isWidgetType() &&
+        !FAdoptPending) {
         FAdoptPending = true;
         QMetaObject::invokeMethod(
             this, [this] { AdoptControls(); }, Qt::QueuedConnection);

@@ -82,10 +82,11 @@ public:
     // Window managers differ in what they make of the hints for such a title bar, and most
     // draw their buttons whatever the hints say, so the form asks for no frame at all and draws
     // its title bar itself: a strip of DrawnTitleBarHeight pixels with the caption, in the
-    // style's title-bar look, above the controls, which it moves into the area below. Every
-    // close request from the window manager is refused, a minimised form is restored at once,
-    // and a form the program maximised is maximised again should the window manager restore
-    // it.
+    // style's title-bar look, above the controls, which it moves into the area below (a form
+    // that has not settled yet moves them when it settles: moving a control costs as much as
+    // making it, and a window nobody has opened needs none of it). Every close request from the
+    // window manager is refused, a minimised form is restored at once, and a form the program
+    // maximised is maximised again should the window manager restore it.
     void SetTitleButtons(bool shown);
     bool HasTitleButtons() const { return FTitleButtons; }
 
@@ -180,6 +181,8 @@ private:
     void PolishTree(QWidget* widget, std::unordered_set<const QWidget*>& held);
 
     std::vector<QPointer<QWidget>> FHeldFontChanges;
+    // The addresses of the controls in FHeldFontChanges, sorted; some may be gone meanwhile.
+    std::vector<const QWidget*> FNoticeHeldFor;
     std::vector<QPointer<QWidget>> FHeldPolishes;
 };
 

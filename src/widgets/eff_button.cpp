@@ -58,7 +58,8 @@ public:
     static TPointerTracker& Instance() {
         static TPointerTracker* tracker = [] {
             auto* created = new TPointerTracker;
-            qApp->installEventFilter(created);
+            WatchApplicationEvents(created, {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                             QEvent::Enter, QEvent::Show, QEvent::WindowActivate, QEvent::Leave});
             return created;
         }();
         return *tracker;
@@ -266,7 +267,8 @@ public:
     static void Install() {
         static TKeyboardPath* path = [] {
             auto* created = new TKeyboardPath;
-            qApp->installEventFilter(created);
+            WatchApplicationEvents(created, {QEvent::KeyPress, QEvent::MouseButtonPress, QEvent::MouseButtonDblClick,
+                                             QEvent::Show, QEvent::FocusIn, QEvent::WindowActivate});
             return created;
         }();
         (void)path;

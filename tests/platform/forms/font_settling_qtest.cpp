@@ -199,6 +199,18 @@ private slots:
         QVERIFY(moved->testAttribute(Qt::WA_WState_Polished));
         QCOMPARE(moved->size(), QFontMetrics(moved->font()).size(0, moved->text()));
     }
+
+    // A control made at the address of a destroyed one whose notice was held gets its own.
+    void aControlAtADestroyedOnesAddressGetsItsNotice() {
+        TFixture fixture;
+        const QWidget* gone = fixture.Last;
+        delete fixture.Last;
+        auto* next = Place(new TFontProbe("next", fixture.Log), &fixture.Form, "Next", 0, 100, 10, 10);
+        if (next != gone) QSKIP("the allocator gave the new control another address");
+        next->setFont(MakeFont("Arial", 17));
+        fixture.Form.show();
+        QCOMPARE(next->Notices, std::vector<int>{17});
+    }
 };
 
 QTEST_MAIN(TFontSettlingTest)

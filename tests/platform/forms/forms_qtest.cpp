@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
+#include <QLineEdit>
 #include <QtTest>
 #include <algorithm>
 #include <functional>
@@ -259,6 +260,49 @@ private slots:
         QCOMPARE(bar->geometry(), QRect(0, 0, 300, DrawnTitleBarHeight));
         QCOMPARE(form.childAt(5, 5), bar);
         form.Close();
+    }
+
+    // The title-bar buttons asked for before the form was ever shown, or while it is shown, reach
+    // its native window; told either way first and then the other, it ends as told last.
+    void titleButtonsReachTheNativeWindow() {
+        for (const bool shownFirst : {false, true}) {
+            for (const bool buttons : {false, true}) {
+                TProbeForm form("Buttons");
+                if (shownFirst) form.Show();
+                form.SetTitleButtons(!buttons);
+                form.SetTitleButtons(buttons);
+                form.Show();
+                QVERIFY(form.windowHandle() != nullptr);
+                QCOMPARE(bool(form.windowHandle()->flags() & Qt::FramelessWindowHint), !buttons);
+                QCOMPARE(bool(form.windowHandle()->flags() & Qt::WindowCloseButtonHint), buttons);
+                QCOMPARE(form.windowHandle()->flags(), form.windowFlags());
+                form.Close();
+            }
+        }
+    }
+
+    // A hidden form moves its controls into the area below its title bar when it settles, by
+    // showing or by itself, not while it is built; the control it is to focus keeps that.
+    void hiddenFormMovesItsControlsWhenItSettles() {
+        for (const bool byShowing : {false, true}) {
+            TProbeForm form("Later");
+            form.SetTitleButtons(false);
+            form.SetClientSize(300, 200);
+            auto* field = new QLineEdit(&form);
+            field->setGeometry(10, 30, 50, 20);
+            field->setFocus();
+            QCoreApplication::processEvents();
+            QCOMPARE(field->parentWidget(), &form);
+            if (byShowing) {
+                form.Show();
+            } else {
+                form.SettleFonts();
+            }
+            QCOMPARE(field->parentWidget(), form.findChild<QWidget*>("ClientArea"));
+            QCOMPARE(field->mapTo(&form, QPoint(0, 0)), QPoint(10, 30 + DrawnTitleBarHeight));
+            QCOMPARE(form.focusWidget(), field);
+            form.Close();
+        }
     }
 
     // A maximised form larger than its design draws the design in its middle (below its own

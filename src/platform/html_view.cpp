@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -358,7 +359,29 @@ void THtmlView::scrollToAnchor(const QString& name) {
 // Qt polishes a view before it first shows, lays out or renders it.
 bool THtmlView::event(QEvent* event) {
     if (event->type() == QEvent::Polish || event->type() == QEvent::Show) ParsePendingPage();
-    return QTextBrowser::event(event);
+    const bool handled = QTextBrowser::event(event);
+    // The view's own paint event draws its frame (the page is the viewport's); the mark goes on
+    // top of it. Qt repaints the frame whenever the view gains or loses the focus.
+    if (event->type() == QEvent::Paint && ShowsFocusMark()) {
+        QPainter painter(this);
+        DrawFocusMark(painter);
+    }
+    return handled;
+}
+
+bool THtmlView::ShowsFocusMark() const {
+    return hasFocus() && frameWidth() > 0 && window()->testAttribute(Qt::WA_KeyboardFocusChange);
+}
+
+// A dotted frame on the view's edge, black dots over a white line like the picture buttons' mark,
+// so that a student on the keyboard sees that the arrow keys and Page Up/Down scroll this page.
+void THtmlView::DrawFocusMark(QPainter& painter) const {
+    const QRect edge = rect().adjusted(0, 0, -1, -1);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Qt::white, 1, Qt::SolidLine));
+    painter.drawRect(edge);
+    painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+    painter.drawRect(edge);
 }
 
 // Qt lays a document out whenever its content, its base URL or its page width changes: a page

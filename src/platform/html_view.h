@@ -83,6 +83,9 @@ public:
 
     // Parses a page left for later (NavigateLater); nothing when there is none.
     void ParsePendingPage() const;
+    // Whether the view draws its focus mark: it holds the focus, and its window has seen the
+    // focus move by the keyboard (Qt's own controls show their focus from then on too).
+    bool ShowsFocusMark() const;
 
 protected:
     bool event(QEvent* event) override;
@@ -102,6 +105,7 @@ private:
     // has been judged.
     void JudgePendingPage() const;
     void KeepPageColours();
+    void DrawFocusMark(class QPainter& painter) const;
     void ShowPage(const QString& html, const QUrl& base);
     void Load(const std::string& path, bool later);
     void SetPageWidth();

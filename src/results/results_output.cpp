@@ -149,9 +149,13 @@ void WriteTable(std::ostream& out, const std::vector<TScanEntry>& entries, std::
         return total;
     };
     std::size_t total = measure();
+    // Narrowed a step at a time, as far as the width needs: first one blank between columns; then
+    // short headers and the sitting's date without its year; then the names and paths cut.
     if (width > 0 && total > width) {
-        // Narrowed: one blank between columns, short headers, the sitting's date without its year.
         gap = 1;
+        total = measure();
+    }
+    if (width > 0 && total > width) {
         static const char* const ShortHeaders[] = {"1.1", "1.2", "2.1", "2.2", "3.1", "3.2", "Тест", "Верно"};
         for (std::size_t i = FirstNumberColumn; i <= LastNumberColumn; ++i) rows[0][i] = ShortHeaders[i - FirstNumberColumn];
         rows[0][WhenColumn] = "Когда";

@@ -439,6 +439,22 @@ TEST_F(ResultsTool, TheTableFitsTheTerminal) {
     }
 }
 
+// A table a little wider than the terminal loses only the second blank between its columns: the
+// headers and the sitting's year stay whole.
+TEST_F(ResultsTool, ATableJustTooWideKeepsItsHeaders) {
+    Write("a/Test.exe", Log("Константинопольская", "Александра", "ИКС-21", Results));
+    const TRun whole = RunTool({Root.string()});
+    const std::string header = whole.Out.substr(0, whole.Out.find('\n'));
+    std::size_t columns = 0;
+    for (const char c : header) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    const TRun fitted = RunTool({Root.string()}, columns - 1);
+    const std::string fittedHeader = fitted.Out.substr(0, fitted.Out.find('\n'));
+    EXPECT_NE(fittedHeader.find("Попытки 1.1 Попытки 1.2"), std::string::npos) << fitted.Out;
+    EXPECT_NE(fittedHeader.find("Дата и время"), std::string::npos) << fitted.Out;
+    EXPECT_EQ(fitted.Out.find("…"), std::string::npos) << fitted.Out;
+    EXPECT_EQ(RunTool({Root.string()}, columns).Out, whole.Out);
+}
+
 // Quoting as spreadsheets read it; formulas and control characters never reach the spreadsheet.
 TEST_F(ResultsTool, CsvQuotesAsSpreadsheetsReadIt) {
     Write("a/Test.exe", Log("Иванов, мл.", "Пётр \"Петя\"", "=1+2", Results));

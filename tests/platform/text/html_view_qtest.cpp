@@ -1,5 +1,7 @@
 // Tests of the HTML view: encodings, the error page, local-only resources and links.
+#include <QLineEdit>
 #include <QScrollBar>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -206,6 +208,47 @@ private slots:
         Write("changing.htm", "<p>второй</p>");
         view.Navigate(PathOf("changing.htm"));
         QCOMPARE(view.toPlainText().trimmed(), QString("второй"));
+    }
+
+    // A page the student reaches by Tab is scrolled by the keys, so its edge shows that it holds
+    // the focus; reached by the mouse it looks as it does without the focus.
+    void FocusMarkOnlyWhenReachedByKeyboard() {
+        QWidget window;
+        auto* field = new QLineEdit(&window);
+        auto* view = new THtmlView(&window);
+        field->setGeometry(0, 0, 100, 20);
+        view->setGeometry(0, 30, 300, 200);
+        view->Navigate(PathOf("long.htm"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        field->setFocus(Qt::MouseFocusReason);
+        const QImage unfocused = view->grab().toImage();
+        // The top row of the view: its frame.
+        auto edge = [](const QImage& image) { return image.copy(0, 0, image.width(), 1); };
+        auto shades = [&](const QImage& image) {
+            QSet<QRgb> seen;
+            const QImage row = edge(image);
+            for (int x = 0; x < row.width(); ++x) seen.insert(row.pixel(x, 0) & 0xFFFFFF);
+            return seen;
+        };
+
+        view->setFocus(Qt::MouseFocusReason);
+        QVERIFY(view->hasFocus());
+        QVERIFY(!view->ShowsFocusMark());
+        QCOMPARE(edge(view->grab().toImage()), edge(unfocused));
+
+        field->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(field, Qt::Key_Tab);
+        QVERIFY(view->hasFocus());
+        QVERIFY(view->ShowsFocusMark());
+        const QSet<QRgb> marked = shades(view->grab().toImage());
+        QVERIFY(marked.contains(0x000000));
+        QVERIFY(marked.contains(0xFFFFFF));
+        QVERIFY(!shades(unfocused).contains(0x000000));
+
+        field->setFocus(Qt::OtherFocusReason);
+        QVERIFY(!view->ShowsFocusMark());
+        QCOMPARE(edge(view->grab().toImage()), edge(unfocused));
     }
 };
 

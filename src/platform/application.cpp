@@ -57,7 +57,11 @@ public:
         for (const QEvent::Type kind : kinds) {
             if (kind < 0 || kind >= Kinds) continue;
             std::vector<QPointer<QObject>>& watchers = FWatchers[static_cast<size_t>(kind)];
-            watchers.erase(std::remove(watchers.begin(), watchers.end(), nullptr), watchers.end());
+            // Destroyed watchers are let go of only between events: an event being handed out goes
+            // through the list by index, which must keep its places meanwhile.
+            if (FHandingOut == 0) {
+                watchers.erase(std::remove(watchers.begin(), watchers.end(), nullptr), watchers.end());
+            }
             watchers.emplace_back(watcher);
         }
     }
@@ -67,18 +71,23 @@ protected:
         const int kind = event->type();
         if (kind >= Kinds) return false;
         const std::vector<QPointer<QObject>>& watchers = FWatchers[static_cast<size_t>(kind)];
+        if (watchers.empty()) return false;
         // By index, newest first: a watcher added meanwhile goes at the end and sees the next one.
-        for (size_t at = watchers.size(); at-- > 0;) {
+        ++FHandingOut;
+        bool taken = false;
+        for (size_t at = watchers.size(); at-- > 0 && !taken;) {
             QObject* watcher = watchers[at].data();
-            if (watcher != nullptr && watcher->eventFilter(watched, event)) return true;
+            taken = watcher != nullptr && watcher->eventFilter(watched, event);
         }
-        return false;
+        --FHandingOut;
+        return taken;
     }
 
 private:
     TEventWatch() = default;
 
     std::vector<QPointer<QObject>> FWatchers[Kinds];
+    int FHandingOut = 0;  // events being handed out, one inside another
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QtTest>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/application.h"
@@ -27,6 +28,23 @@ private:
     std::string FName;
     TLog& FLog;
     bool FTakes;
+};
+
+// Starts a further watcher at the first event it sees.
+class TStarter : public QObject {
+public:
+    TStarter(TLog& log, QObject* next, QEvent::Type kind) : FLog(log), FNext(next), FKind(kind) {}
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        FLog.push_back("starter " + std::to_string(event->type()));
+        if (FNext != nullptr) WatchApplicationEvents(std::exchange(FNext, nullptr), {FKind});
+        return false;
+    }
+
+private:
+    TLog& FLog;
+    QObject* FNext;
+    QEvent::Type FKind;
 };
 
 // Notes the events that reach it.
@@ -83,6 +101,31 @@ private slots:
             QCoreApplication::sendEvent(&receiver, &event);
             QVERIFY2(log == test.Expected, test.Name);
         }
+    }
+
+    // A watcher may start another watcher of the same kind while it sees an event, with watchers
+    // destroyed earlier still on the list: every live watcher sees the event once (letting go of the
+    // destroyed one then would move the others to new places), the new one from the next event on.
+    void aWatcherStartedWhileAnEventIsHandedOutSeesTheNextOne() {
+        TLog log;
+        constexpr QEvent::Type kind = QEvent::FontChange;
+        auto gone = std::make_unique<TWatcher>("gone", log, false);
+        WatchApplicationEvents(gone.get(), {kind});
+        TWatcher older("older", log, false);
+        WatchApplicationEvents(&older, {kind});
+        TWatcher started("started", log, false);
+        TStarter starter(log, &started, kind);
+        WatchApplicationEvents(&starter, {kind});
+        gone.reset();
+        TReceiver receiver(log);
+        for (int round = 0; round < 2; ++round) {
+            QEvent event(kind);
+            QCoreApplication::sendEvent(&receiver, &event);
+        }
+        const TLog expected = {Line("starter", kind), Line("older", kind), Line("receiver", kind),
+                               Line("started", kind), Line("starter", kind), Line("older", kind),
+                               Line("receiver", kind)};
+        QVERIFY(log == expected);
     }
 };
 
